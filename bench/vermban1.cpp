@@ -1,0 +1,1 @@
+// Start-up, measurement tick and main screen of the bench program.
