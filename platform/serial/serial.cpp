@@ -1,0 +1,284 @@
+// Serial ports over termios. Time-outs use the real monotonic clock, not the program's clock:
+// bytes come from a real device, so a virtual clock in tests must not shorten their waits.
+#include "platform/serial/serial.h"
+
+#include "platform/files/files.h"
+#include "platform/ini/ini.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace serial {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+speed_t speedFor(int baud) {
+    switch (baud) {
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0;
+    }
+}
+
+Error errorFromErrno(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+        return Error::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Error::NoPermission;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return Error::Busy;
+    case ENOTTY:
+    case EINVAL:
+        return Error::NotATerminal;
+    default:
+        return Error::Io;
+    }
+}
+
+// Milliseconds left until the deadline, for poll(); never negative.
+int msLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return 0;
+    return static_cast<int>(std::min<long long>(left.count(), INT_MAX));
+}
+
+Clock::time_point deadlineAfter(double seconds) {
+    auto span = std::chrono::duration<double>(std::max(0.0, seconds));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(span);
+}
+
+} // namespace
+
+const char* errorText(Error e) {
+    switch (e) {
+    case Error::None:
+        return "no error";
+    case Error::NotFound:
+        return "serial device not found";
+    case Error::Busy:
+        return "serial device busy (in use by another program)";
+    case Error::NoPermission:
+        return "no permission to open the serial device";
+    case Error::NotATerminal:
+        return "not a serial device";
+    case Error::BadSetting:
+        return "unsupported port setting";
+    case Error::NotOpen:
+        return "serial port not open";
+    case Error::Timeout:
+        return "serial time-out";
+    case Error::Io:
+        return "serial device failed or vanished";
+    }
+    return "unknown serial error";
+}
+
+std::string devicePath(int portNumber) {
+    if (portNumber < 1) return {};
+    const std::string key = std::to_string(portNumber);
+    const std::string file = fs::resolve("serialports.ini");
+    if (fs::exists(file) == fs::Exists::Yes) {
+        ini::Store store;
+        std::string path;
+        if (store.readFile(file) && store.getString("Ports", key, path) && !path.empty())
+            return path;
+    }
+    return "/dev/ttyS" + std::to_string(portNumber - 1);
+}
+
+Port::~Port() {
+    close();
+}
+
+Port::Port(Port&& other) noexcept {
+    *this = std::move(other);
+}
+
+Port& Port::operator=(Port&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        device_ = std::move(other.device_);
+        timeout_ = other.timeout_;
+        inQueue_ = other.inQueue_;
+        outQueue_ = other.outQueue_;
+        error_ = other.error_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Error Port::fail(Error e) {
+    error_ = e;
+    return e;
+}
+
+Error Port::open(int portNumber, int baud, std::size_t inQueue, std::size_t outQueue) {
+    close();
+    if (portNumber < 1) return fail(Error::BadSetting);
+    return openDevice(devicePath(portNumber), baud, inQueue, outQueue);
+}
+
+Error Port::openDevice(const std::string& path, int baud, std::size_t inQueue,
+                       std::size_t outQueue) {
+    close();
+    const speed_t speed = speedFor(baud);
+    if (speed == 0 || path.empty()) return fail(path.empty() ? Error::NotFound : Error::BadSetting);
+
+    // O_NONBLOCK so that a modem line without carrier cannot hold open() forever.
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(errorFromErrno(errno));
+
+    auto giveUp = [&](Error e) {
+        ::close(fd);
+        return fail(e);
+    };
+    if (!::isatty(fd)) return giveUp(Error::NotATerminal);
+    // The lock tells a second opener that the port is taken even when it runs as root, for
+    // whom the exclusive-terminal mode below is no barrier.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return giveUp(errno == EWOULDBLOCK ? Error::Busy : errorFromErrno(errno));
+    ::ioctl(fd, TIOCEXCL);
+
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return giveUp(errorFromErrno(errno));
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return giveUp(errorFromErrno(errno));
+
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return giveUp(Error::Io);
+    ::tcflush(fd, TCIOFLUSH);
+
+    fd_ = fd;
+    device_ = path;
+    inQueue_ = inQueue == 0 ? kDefaultQueue : inQueue;
+    outQueue_ = outQueue == 0 ? kDefaultQueue : outQueue;
+    error_ = Error::None;
+    return Error::None;
+}
+
+void Port::close() {
+    if (fd_ >= 0) {
+        // Closing must not wait for unsent bytes on a line that no longer drains.
+        ::tcflush(fd_, TCOFLUSH);
+        ::close(fd_);
+    }
+    fd_ = -1;
+    device_.clear();
+}
+
+void Port::setTimeout(double seconds) {
+    timeout_ = seconds > 0 ? seconds : 0.0;
+}
+
+bool Port::flushInput() {
+    if (fd_ < 0) return fail(Error::NotOpen), false;
+    if (::tcflush(fd_, TCIFLUSH) != 0) return fail(Error::Io), false;
+    error_ = Error::None;
+    return true;
+}
+
+bool Port::flushOutput() {
+    if (fd_ < 0) return fail(Error::NotOpen), false;
+    if (::tcflush(fd_, TCOFLUSH) != 0) return fail(Error::Io), false;
+    error_ = Error::None;
+    return true;
+}
+
+std::size_t Port::write(const void* data, std::size_t n) {
+    if (fd_ < 0) return fail(Error::NotOpen), 0;
+    const auto* p = static_cast<const unsigned char*>(data);
+    const auto deadline = deadlineAfter(timeout_);
+    std::size_t done = 0;
+    error_ = Error::None;
+    while (done < n) {
+        pollfd pfd{fd_, POLLOUT, 0};
+        int r = ::poll(&pfd, 1, msLeft(deadline));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return fail(Error::Io), done;
+        if (r == 0) return fail(Error::Timeout), done;
+        ssize_t w = ::write(fd_, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail(Error::Io), done;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return done;
+}
+
+std::size_t Port::read(void* buffer, std::size_t n) {
+    if (fd_ < 0) return fail(Error::NotOpen), 0;
+    auto* p = static_cast<unsigned char*>(buffer);
+    const auto deadline = deadlineAfter(timeout_);
+    std::size_t done = 0;
+    error_ = Error::None;
+    while (done < n) {
+        pollfd pfd{fd_, POLLIN, 0};
+        int r = ::poll(&pfd, 1, msLeft(deadline));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return fail(Error::Io), done;
+        if (r == 0) return fail(Error::Timeout), done;
+        ssize_t got = ::read(fd_, p + done, n - done);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // A hang-up with nothing left to read, or a read error, means the device is gone.
+        if (got <= 0) return fail(Error::Io), done;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+int Port::bytesWaiting() {
+    if (fd_ < 0) return fail(Error::NotOpen), -1;
+    int n = 0;
+    if (::ioctl(fd_, FIONREAD, &n) != 0) return fail(Error::Io), -1;
+    if (n == 0) {
+        // Nothing waiting may also mean the device is gone: say so rather than "none yet".
+        pollfd pfd{fd_, POLLIN, 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return fail(Error::Io), -1;
+    }
+    error_ = Error::None;
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), inQueue_));
+}
+
+} // namespace serial

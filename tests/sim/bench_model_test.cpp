@@ -1,0 +1,232 @@
+// The simulated bench behind the firmware: the brake's speed loop and open-loop voltage, the
+// engine's torque curve, the throttle actuators, and sensor volts that the program's readers
+// turn back into the model's values.
+#include "sim/controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace benchsim;
+
+struct Bench {
+    Bench() { c.plant().set("noise", "0", err); }
+    void set(const std::string& name, double v) {
+        ASSERT_TRUE(c.plant().set(name, std::to_string(v), err)) << err;
+    }
+    // One poll with one command word, as the program sends it, 0.1 s of simulated time.
+    std::string poll(std::uint16_t word) {
+        c.receive(reinterpret_cast<const std::uint8_t*>("V"), 1, now);
+        std::uint8_t w[2] = {static_cast<std::uint8_t>(word & 0xFF),
+                             static_cast<std::uint8_t>(word >> 8)};
+        now += 0.02;
+        return c.receive(w, 2, now);
+    }
+    std::string pollFor(double seconds, std::uint16_t word) {
+        std::string last;
+        for (int k = 0; k < std::lround(seconds * 10); ++k)
+            last = poll(word);
+        return last;
+    }
+    static double word(const std::string& f, int w) {
+        return static_cast<std::uint8_t>(f[2 * w]) | static_cast<std::uint8_t>(f[2 * w + 1]) << 8;
+    }
+    double speedCountRpm(const std::string& f) const { return word(f, 0) * ratio / noks; }
+    // Torque from the load-cell word with the simulator's default cell (0.5 V + 8 mV/Nm).
+    static double torque(const std::string& f) { return (word(f, 2) / 4095 * 5 - 0.5) / 0.008; }
+
+    Controller c;
+    std::string err;
+    double now = 0, noks = 1, ratio = 1;
+};
+
+TEST(SimBench, SpeedLoopSettlesAtTheRequestedSpeedWithinAFewSeconds) {
+    struct Case {
+        double throttle, rpm, noks, ratio;
+    };
+    const Case cases[] = {{100, 2000, 1, 1},
+                          {100, 3000, 1, 1},
+                          {100, 5000, 1, 1},
+                          {50, 2500, 1, 1},
+                          {100, 4000, 4, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.throttle << "% " << k.rpm << " rpm noks " << k.noks
+                                        << " ratio " << k.ratio);
+        Bench b;
+        b.noks = k.noks;
+        b.ratio = k.ratio;
+        b.set("noks", k.noks);
+        b.set("ratio", k.ratio);
+        b.set("throttle", k.throttle);
+        const auto word = static_cast<std::uint16_t>(k.rpm * k.noks / k.ratio);
+        b.pollFor(5.0, word);
+        for (int n = 0; n < 10; ++n) {
+            std::string f = b.poll(word);
+            EXPECT_NEAR(b.speedCountRpm(f), k.rpm, k.rpm * 0.01);
+        }
+    }
+}
+
+TEST(SimBench, FullThrottleTorqueFollowsTheExampleCurve) {
+    const std::pair<double, double> points[] = {
+        {1500, 113.4}, {2490, 143.0}, {3990, 140.1}, {5240, 118.0}, {6000, 103.4}};
+    for (auto [rpm, nm] : points) {
+        SCOPED_TRACE(rpm);
+        Bench b;
+        b.set("throttle", 100);
+        std::string f = b.pollFor(8.0, static_cast<std::uint16_t>(rpm));
+        EXPECT_NEAR(b.torque(f), nm, nm * 0.03);
+    }
+}
+
+TEST(SimBench, BrakeVoltageWordHoldsTheBrakeOpenLoop) {
+    Bench b;
+    b.set("throttle", 100);
+    const std::uint16_t twoVolts = 64000 + 409; // 2.0 V x 204.6
+    std::string f = b.pollFor(6.0, twoVolts);
+    std::string readBack;
+    for (int k = 0; k < 8; ++k) {
+        f = b.poll(twoVolts);
+        if (f[16] == '0') readBack = f;
+    }
+    ASSERT_FALSE(readBack.empty());
+    EXPECT_NEAR(Bench::word(readBack, 6) / 1023 * 5, 2.0, 0.01);
+
+    // Steady where engine and brake torque meet; less throttle slows the engine under the same
+    // volts instead of the brake letting go.
+    const double held = b.speedCountRpm(f);
+    EXPECT_NEAR(b.speedCountRpm(b.pollFor(1.0, twoVolts)), held, held * 0.01);
+    b.set("throttle", 60);
+    f = b.pollFor(6.0, twoVolts);
+    EXPECT_LT(b.speedCountRpm(f), held - 200);
+    EXPECT_NEAR(b.c.plant().brakeVolts(), 2.0, 0.01);
+}
+
+TEST(SimBench, TooMuchBrakeStallsTheEngine) {
+    Bench b;
+    b.pollFor(3.0, 65023); // 5 V at idle
+    EXPECT_EQ(b.c.plant().rpm(), 0);
+    std::string v;
+    b.c.plant().get("engine", v);
+    EXPECT_EQ(v, "0");
+}
+
+TEST(SimBench, ThrottleFollowsMotorPulsesAndActuatorSetPoints) {
+    Bench b;
+    for (int k = 0; k < 10; ++k)
+        b.poll(65040);
+    EXPECT_NEAR(b.c.plant().throttle(), 5.0, 1e-9);
+    for (int k = 0; k < 4; ++k)
+        b.poll(65041);
+    EXPECT_NEAR(b.c.plant().throttle(), 3.0, 1e-9);
+    // The position sensor: 0.5 V closed .. 4.5 V open.
+    EXPECT_NEAR(b.c.plant().channelVolts(Board::B192, 6), 0.5 + 0.03 * 4.0, 1e-9);
+
+    b.set("throttle_unit", 1);
+    b.pollFor(1.0, 31000 + 511); // 2.5 V of a 5-V analog actuator
+    EXPECT_NEAR(b.c.plant().throttle(), 50.0, 0.2);
+
+    b.set("throttle_unit", 2);
+    b.pollFor(1.0, 35001 + 3270); // 4.0 V within the factory limits 0.02..4.98 V
+    EXPECT_NEAR(b.c.plant().throttle(), (3270 / 819.0 - 16 / 819.0) / (4062 / 819.0) * 100, 0.2);
+}
+
+// The program's own reading of each channel, for the sensor types the simulator encodes.
+double ntcDegrees(double v) {
+    if (v >= 1.54) return 70 + (v - 1.54) / -0.039;
+    if (v >= 1.25) return 80 + (v - 1.25) / -0.029;
+    if (v >= 0.82) return 100 + (v - 0.82) / -0.0215;
+    return 140 + (v - 0.34) / -0.012;
+}
+
+TEST(SimBench, SensorVoltsReadBackAsTheModelValues) {
+    struct Case {
+        const char* quantity;
+        double value;
+        Board board;
+        int channel;
+        double (*read)(double v);
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"coolant_in", 85, Board::B1112A, 1, ntcDegrees, 0.01},
+        {"coolant_out", 20, Board::B1112A, 2, ntcDegrees, 0.01},
+        {"oil_temp", 125, Board::B1112A, 3, ntcDegrees, 0.01},
+        {"room", 23, Board::B1112A, 0,
+         [](double v) {
+             double r = v / ((5 - v) / 1000);
+             return 4000 / (4000 / 298.15 + std::log(r / 1000)) - 273.15 - 7.0;
+         },
+         0.01},
+        {"exhaust1", 750, Board::B1112B, 0, [](double v) { return (v - 2.467) / 0.00359 + 600; },
+         0.01},
+        {"oil_press", 4.2, Board::B1112B, 4, [](double v) { return (v / 1.0 - 0.5) / 4 * 10; },
+         1e-6},
+        {"humidity", 65, Board::B1112B, 7, [](double v) { return (v - 0.6) * 30.303030303030305; },
+         1e-6},
+        {"baro", 1013, Board::B192, 3, [](double v) { return (v / 5 + 0.1518) / 0.01059 * 10; },
+         1e-6},
+        {"manifold", -400, Board::B192, 5, [](double v) { return 700 / (1.5 - 0.498) * (v - 1.5); },
+         1e-6},
+        {"pot", 3.3, Board::B192, 2, [](double v) { return v; }, 1e-9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.quantity);
+        Bench b;
+        b.set(k.quantity, k.value);
+        EXPECT_NEAR(k.read(b.c.plant().channelVolts(k.board, k.channel)), k.value, k.tolerance);
+    }
+    // A channel override wins until released.
+    Bench b;
+    b.set("v.1112a.1", 1.54);
+    EXPECT_EQ(b.c.plant().channelVolts(Board::B1112A, 1), 1.54);
+    ASSERT_TRUE(b.c.plant().set("v.1112a.1", "auto", b.err));
+    EXPECT_NE(b.c.plant().channelVolts(Board::B1112A, 1), 1.54);
+}
+
+TEST(SimBench, TemperaturesRiseWithLoadAndFallWithCoolantFlow) {
+    const char* quantities[] = {"coolant_out", "coolant_in", "oil_temp", "exhaust1", "brake_temp"};
+    auto run = [&](double throttle, double flow) {
+        Bench b;
+        b.set("throttle", throttle);
+        b.set("coolant_flow", flow);
+        b.pollFor(5.0, 4000);
+        b.c.step(300);
+        std::map<std::string, double> out;
+        for (const char* q : quantities) {
+            std::string v;
+            b.c.plant().get(q, v);
+            out[q] = std::stod(v);
+        }
+        return out;
+    };
+    auto idle = run(10, 60), loaded = run(100, 60), cooled = run(100, 120), hot = run(100, 30);
+    for (const char* q : quantities) {
+        SCOPED_TRACE(q);
+        EXPECT_GT(loaded[q], idle[q] + 5);
+        if (std::string(q) != "exhaust1") {
+            EXPECT_LT(cooled[q], hot[q]);
+        }
+    }
+}
+
+TEST(SimBench, OilPressureFollowsSpeedAndTheFuelScaleEmpties) {
+    Bench b;
+    b.set("throttle", 100);
+    b.pollFor(5.0, 2000);
+    double slow = b.c.plant().channelVolts(Board::B1112B, 4);
+    b.pollFor(5.0, 5000);
+    double fast = b.c.plant().channelVolts(Board::B1112B, 4);
+    EXPECT_GT(fast, slow + 0.5);
+
+    double before = b.c.plant().channelVolts(Board::B192, 1);
+    b.pollFor(30.0, 5000);
+    EXPECT_LT(b.c.plant().channelVolts(Board::B192, 1), before - 0.03);
+}
+
+} // namespace
