@@ -1,0 +1,555 @@
+// The main configuration: its globals, the key table and the application of the section.
+
+#include "bench/ConfigSettings.h"
+
+#include "bench/MicroProcessor.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "bench/vermFIO.h"
+#include "platform/clock/clock.h"
+#include "platform/core/convert.h"
+#include "platform/ini/ini.h"
+#include "platform/serial/serial.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+ProgramSettings Program;
+ThrottleData Throttle;
+
+std::atomic<double> MaxDuurtestLogFileSize{0.0};
+std::atomic<double> Total_Noks{0.0};
+std::atomic<int> NormalThrotCommOnOff{0};
+std::atomic<int> CorFact{0};
+std::atomic<int> ElekBrakeTempOnOff{1};
+std::atomic<int> CoolantBrakeTempOnOff{0};
+std::atomic<int> EGTBrakeTempOnOff{0};
+std::atomic<double> MaxRpmSlewRate{250.0};
+std::atomic<double> gearBoxEfficiency{0.0};
+std::atomic<int> AuxTempCorr{0};
+std::atomic<double> RPMmaxProt{6500.0};
+std::atomic<double> RPMmaxProtSupply{0.0};
+std::atomic<int> ThrottleReduction{10};
+std::atomic<double> RPMDial{0.0};
+std::atomic<double> NmDial{0.0};
+std::atomic<double> kWDial{0.0};
+std::atomic<int> RPMSensOnOff{0};
+std::atomic<int> TorqueSensOnOff{0};
+std::atomic<int> BrakeTempSensOnOff{0};
+std::atomic<int> ThrottlePosSensOnOff{0};
+std::atomic<int> IntTempSensOnOff{0};
+std::atomic<int> RemoteModuleOnOff{0};
+std::atomic<int> CoollantTempSens{0};
+std::atomic<int> OilTempSensOnOff{0};
+std::atomic<int> NTC_OilSensor{0};
+std::atomic<int> OilPressSensOnOff{0};
+std::atomic<int> TypeOfOilPressSens{0};
+std::atomic<int> TypeOfBrakeTempSensor{0};
+std::atomic<int> ManifoldSensOnOff{0};
+std::atomic<int> TypeOfManifoldSensor{0};
+std::atomic<int> TypeOfGenTempSensor{0};
+std::atomic<int> TypeOfAirFlowSensor{0};
+std::atomic<int> AuxSensOnOff{0};
+std::atomic<int> CoollantInOldSensOnOff{0};
+std::atomic<int> CoollantOutOldSensOnOff{0};
+std::atomic<int> TypeOfCoolantSensor{0};
+std::atomic<int> TypeOfWaterFlowSensor{0};
+std::atomic<int> TypeOfEGTSensor{0};
+std::atomic<int> TypeOfBarometricPressureSensor{0};
+std::atomic<int> ExhaustTempOldOnOff{0};
+std::atomic<int> WeatherStationOnOff{0};
+std::atomic<int> Exh1TempOnOff{0};
+std::atomic<int> Exh2TempOnOff{0};
+std::atomic<int> AirFlowSensOnOff{0};
+std::atomic<int> FuelSensOnOff{0};
+std::atomic<double> BrakeWT{0.0};
+std::atomic<double> FuelWT{0.0};
+std::atomic<int> TCPonof{0};
+std::atomic<int> RS232onoffA{0};
+std::atomic<int> comportA{0};
+std::atomic<int> RS232onoffB{0};
+std::atomic<int> comportB{0};
+char IPBuff[kIPBuffLength + 1] = "";
+std::atomic<double> OilPressureCritical{0.0};
+std::atomic<double> RpmOilPressureCritical{0.0};
+std::atomic<double> CoollantTempCritical{0.0};
+std::atomic<double> OilTempCritical{0.0};
+std::atomic<int> OilPressLowWarningOnOff{0};
+std::atomic<int> CoollantWarnOnOff{0};
+std::atomic<int> OilWarnOnOff{0};
+std::atomic<double> MaxBrakeTemp{0.0};
+std::atomic<double> MinBrakeTemp{0.0};
+std::atomic<int> BrakeTempWarnOnOff{0};
+std::atomic<int> BrakeWarningTime{0};
+std::atomic<int> QuorixOnOff{0};
+std::atomic<int> HeatbOnOff{0};
+std::atomic<int> Fuelconsumption{0};
+std::atomic<int> Temperatures{0};
+std::atomic<int> AllowAutotest{0};
+std::atomic<int> AllowSemiAutotest{0};
+std::atomic<int> AllowHumidityPress{0};
+std::atomic<int> RPMcontroller{0};
+std::atomic<double> ZQT310_Offset{110.0};
+std::atomic<int> Do_AutoZero_Calibration{1};
+
+std::atomic<long long> MaxDuurLog{0};
+double DefaultCrvRPM = 0.0;
+double DefaultCrvNm = 0.0;
+double DefaultCrvKw = 0.0;
+
+// ---- key targets ----
+
+double KeyTarget::number() const {
+    if (atomicInt != nullptr) return atomicInt->load();
+    if (atomicReal != nullptr) return atomicReal->load();
+    if (plainInt != nullptr) return *plainInt;
+    if (plainReal != nullptr) return *plainReal;
+    return 0.0;
+}
+
+void KeyTarget::setNumber(double v) const {
+    if (atomicInt != nullptr) atomicInt->store(conv::toInt<int>(v));
+    if (atomicReal != nullptr) atomicReal->store(v);
+    if (plainInt != nullptr) *plainInt = conv::toInt<int>(v);
+    if (plainReal != nullptr) *plainReal = v;
+}
+
+namespace {
+
+constexpr KeyTarget at(std::atomic<int>& v) {
+    return {.atomicInt = &v};
+}
+constexpr KeyTarget at(std::atomic<double>& v) {
+    return {.atomicReal = &v};
+}
+constexpr KeyTarget at(int& v) {
+    return {.plainInt = &v};
+}
+constexpr KeyTarget at(double& v) {
+    return {.plainReal = &v};
+}
+template <std::size_t N> constexpr KeyTarget at(char (&v)[N]) {
+    return {.text = v, .textMax = N - 1};
+}
+
+using enum KeyType;
+using enum WhenAbsent;
+
+constexpr std::optional<double> none = std::nullopt;
+
+// The whole section in file order. SetSettingsFromFile reads the rows down to
+// "Do_AutoZero_Calibration" in this order; the settings dialog writes every row whose dialog
+// is not "no".
+// clang-format off
+const ConfigKey kKeys[] = {
+    {"Throttle Minimum Value",   "Throttle.MinimumValue",   Real,    at(Throttle.MinimumValue),   0, Unchanged, 0, "written", none},
+    {"Throttle Maximum Value",   "Throttle.MaximumValue",   Real,    at(Throttle.MaximumValue),   0, Unchanged, 0, "written", none},
+    {"ThrottleCtrlMaxVoltage",   "Throttle.CtrlMaxVoltage", Real,    at(Throttle.CtrlMaxVoltage), 0, Unchanged, 0, "written", none},
+    {"ThrottleCtrlMinVoltage",   "Throttle.CtrlMinVoltage", Real,    at(Throttle.CtrlMinVoltage), 0, Unchanged, 0, "written", none},
+    {"Throttle uP Enables",      "Throttle.UPEnables",      Integer, at(Throttle.UPEnables),      0, Unchanged, 0, "GEN", none},
+    {"Throttle uP DeadBand",     "Throttle.UPDeadBand",     Integer, at(Throttle.UPDeadBand),     0, Unchanged, 0, "GEN", none},
+    {"Throttle uP CtrlMinValue", "Throttle.UPCtrlMinValue", Integer, at(Throttle.UPCtrlMinValue), 0, Unchanged, 0, "GEN", none},
+    {"Throttle uP CtrlMaxValue", "Throttle.UPCtrlMaxValue", Integer, at(Throttle.UPCtrlMaxValue), 0, Unchanged, 0, "GEN", none},
+    {"MaxDuurtestLogFileSize",   "MaxDuurtestLogFileSize",  Real,    at(MaxDuurtestLogFileSize),  0, Unchanged, 0, "GEN", none},
+    {"Noks",                     "Total_Noks",              Real,    at(Total_Noks),              0, Unchanged, 0, "GEN", none},
+    {"Ratio Engine/Drum",        "Program.Ratio",           Real,    at(Program.Ratio),           0, Unchanged, 0, "GEN", none},
+    {"Throttle Control Speed",   "Throttle.ControlSpeed",   Real,    at(Throttle.ControlSpeed),   0, Unchanged, 0, "GEN", none},
+    {"Normal Throttle Command",  "NormalThrotCommOnOff",    Integer, at(NormalThrotCommOnOff),    0, Unchanged, 0, "GEN", none},
+    {"CorrectionFactor",         "CorFact",                 Integer, at(CorFact),                 0, Unchanged, 0, "GEN", none},
+    {"ElektronicsBrakeTempOnoff",    "ElekBrakeTempOnOff",    Integer, at(ElekBrakeTempOnOff),    1, Unchanged, 0, "GEN", none},
+    {"CoolantBrakeTempOnoff",        "CoolantBrakeTempOnOff", Integer, at(CoolantBrakeTempOnOff), 0, Unchanged, 0, "GEN", none},
+    {"ExhaustGasTempBrakeTempOnoff", "EGTBrakeTempOnOff",     Integer, at(EGTBrakeTempOnOff),     0, Unchanged, 0, "GEN", none},
+    {"Max RPM Slewrate",          "MaxRpmSlewRate",    Real,    at(MaxRpmSlewRate),    250, Unchanged, 0,   "GEN", none},
+    {"GearBox Efficiency",        "gearBoxEfficiency", Real,    at(gearBoxEfficiency), 0,   Default,   100, "GEN", 100},
+    {"Correction Temp Selection", "AuxTempCorr",       Integer, at(AuxTempCorr),       0,   Unchanged, 0,   "GEN", none},
+    {"RPMmaximalProtection", "RPMmaxProt",        RealWrittenWhole, at(RPMmaxProt),        6500, Unchanged, 0, "EPR", none},
+    {"RPMmaxProtSupply",     "RPMmaxProtSupply",  RealWrittenWhole, at(RPMmaxProtSupply),  0,    Unchanged, 0, "EPR", none},
+    {"ThrottleReduktion",    "ThrottleReduction", Integer,          at(ThrottleReduction), 10,   Unchanged, 0, "EPR", none},
+    {"RPMdial",              "RPMDial",           RealWrittenWhole, at(RPMDial),           0,    Unchanged, 0, "GAG", none},
+    {"NmDial",               "NmDial",            RealWrittenWhole, at(NmDial),            0,    Unchanged, 0, "GAG", none},
+    {"kWDial",               "kWDial",            RealWrittenWhole, at(kWDial),            0,    Unchanged, 0, "GAG", none},
+    {"RPM check",             "RPMSensOnOff",         Integer, at(RPMSensOnOff),         0, Unchanged, 0, "SNS", none},
+    {"Torque check",          "TorqueSensOnOff",      Integer, at(TorqueSensOnOff),      0, Unchanged, 0, "SNS", none},
+    {"Brake  T check",        "BrakeTempSensOnOff",   Integer, at(BrakeTempSensOnOff),   0, Unchanged, 0, "SNS", none},
+    {"Throttle check",        "ThrottlePosSensOnOff", Integer, at(ThrottlePosSensOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Throttle Control Unit", "Throttle.ControlUnit", Integer, at(Throttle.ControlUnit), 0, Unchanged, 0, "SNS", none},
+    {"Int. Temp check",                 "IntTempSensOnOff",        Integer, at(IntTempSensOnOff),        0, Unchanged, 0, "SNS", none},
+    {"Remote Module check",             "RemoteModuleOnOff",       Integer, at(RemoteModuleOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Coollant T check",                "CoollantTempSens",        Integer, at(CoollantTempSens),        0, Unchanged, 0, "SNS", none},
+    {"Oil T check",                     "OilTempSensOnOff",        Integer, at(OilTempSensOnOff),        0, Unchanged, 0, "SNS", none},
+    {"Oil Sensor Type",                 "NTC_OilSensor",           Integer, at(NTC_OilSensor),           0, Unchanged, 0, "SNS", none},
+    {"Oil Press check",                 "OilPressSensOnOff",       Integer, at(OilPressSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Oil Press Type",                  "TypeOfOilPressSens",      Integer, at(TypeOfOilPressSens),      0, Unchanged, 0, "SNS", none},
+    {"TypeOfBrakeSensorIndex",          "TypeOfBrakeTempSensor",   Integer, at(TypeOfBrakeTempSensor),   0, Unchanged, 0, "SNS", none},
+    {"Manifold check",                  "ManifoldSensOnOff",       Integer, at(ManifoldSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Manifold Pressure Sensor Type",   "TypeOfManifoldSensor",    Integer, at(TypeOfManifoldSensor),    0, Unchanged, 0, "SNS", none},
+    {"General Temperature Sensor Type", "TypeOfGenTempSensor",     Integer, at(TypeOfGenTempSensor),     0, Unchanged, 0, "SNS", none},
+    {"AirFlow Sensor Type",             "TypeOfAirFlowSensor",     Integer, at(TypeOfAirFlowSensor),     0, Unchanged, 0, "SNS", none},
+    {"Aux check",                       "AuxSensOnOff",            Integer, at(AuxSensOnOff),            0, Unchanged, 0, "SNS", none},
+    {"Coollant in Old check",           "CoollantInOldSensOnOff",  Integer, at(CoollantInOldSensOnOff),  0, Unchanged, 0, "SNS", none},
+    {"Coolant out Old check",           "CoollantOutOldSensOnOff", Integer, at(CoollantOutOldSensOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Coolant Sensor Type",             "TypeOfCoolantSensor",     Integer, at(TypeOfCoolantSensor),     0, Unchanged, 0, "SNS", none},
+    {"Coolant Flow Sensor Type",        "TypeOfWaterFlowSensor",   Integer, at(TypeOfWaterFlowSensor),   0, Unchanged, 0, "SNS", none},
+    {"Coolant Flow Sensor PPL",         "WaterFlow.PulsesPerLitre", Real,   at(WaterFlow.PulsesPerLitre), 0, Unchanged, 0, "SNS", none},
+    {"EGT Sensor Type",                 "TypeOfEGTSensor",         Integer, at(TypeOfEGTSensor),         0, Unchanged, 0, "SNS", none},
+    {"Barometric Sensor Type", "TypeOfBarometricPressureSensor", Integer, at(TypeOfBarometricPressureSensor), 0, Unchanged, 0, "SNS", 0},
+    {"Exhaust T Old check",   "ExhaustTempOldOnOff", Integer, at(ExhaustTempOldOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Weather Station check", "WeatherStationOnOff", Integer, at(WeatherStationOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Exh1 T check",          "Exh1TempOnOff",       Integer, at(Exh1TempOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Exh2 T check",          "Exh2TempOnOff",       Integer, at(Exh2TempOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Air Flow check",        "AirFlowSensOnOff",    Integer, at(AirFlowSensOnOff),    0, Unchanged, 0, "SNS", none},
+    {"Fuel Flow check",       "FuelSensOnOff",       Integer, at(FuelSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"BrakeWT",               "BrakeWT",             Real,    at(BrakeWT),             0, Unchanged, 0, "SNS", none},
+    {"FuelWT",                "FuelWT",              Real,    at(FuelWT),              0, Unchanged, 0, "SNS", none},
+    {"TypeOfTesterIndex",     "Program.TesterType",  Integer, at(Program.TesterType),  0, Unchanged, 0, "GEN", none},
+    {"TCPonof",           "TCPonof",     Integer, at(TCPonof),     0, Unchanged, 0, "COM", none},
+    {"RS232measurementA", "RS232onoffA", Integer, at(RS232onoffA), 0, Unchanged, 0, "COM", none},
+    {"RS232comA",         "comportA",    Integer, at(comportA),    0, Unchanged, 0, "COM", none},
+    {"RS232measurementB", "RS232onoffB", Integer, at(RS232onoffB), 0, Unchanged, 0, "COM", none},
+    {"RS232comB",         "comportB",    Integer, at(comportB),    0, Unchanged, 0, "COM", none},
+    {"Server IP",         "IPBuff",      Text,    at(IPBuff),      0, EmptyText, 0, "COM", none},
+    {"OilPressureCritical",        "OilPressureCritical",     Real,             at(OilPressureCritical),     0, Unchanged, 0, "OPR", none},
+    {"RpmOilPressureCritical",     "RpmOilPressureCritical",  RealWrittenWhole, at(RpmOilPressureCritical),  0, Unchanged, 0, "OPR", none},
+    {"CoollantTempCritical",       "CoollantTempCritical",    RealWrittenWhole, at(CoollantTempCritical),    0, Unchanged, 0, "TWR", none},
+    {"OilTempCritical",            "OilTempCritical",         RealWrittenWhole, at(OilTempCritical),         0, Unchanged, 0, "TWR", none},
+    {"OilPressureLowWarningOnOff", "OilPressLowWarningOnOff", Integer,          at(OilPressLowWarningOnOff), 0, Unchanged, 0, "OPR", none},
+    {"CoollantWarningOnOff",       "CoollantWarnOnOff",       Integer,          at(CoollantWarnOnOff),       0, Unchanged, 0, "TWR", none},
+    {"OilTempWarningOnOff",        "OilWarnOnOff",            Integer,          at(OilWarnOnOff),            0, Unchanged, 0, "TWR", none},
+    {"MaxBrakeTemp",               "MaxBrakeTemp",            RealWrittenWhole, at(MaxBrakeTemp),            0, Unchanged, 0, "TWR", 150},
+    {"MinBrakeTemp",               "MinBrakeTemp",            RealWrittenWhole, at(MinBrakeTemp),            0, Unchanged, 0, "TWR", 110},
+    {"BrakeWarnOnOff",             "BrakeTempWarnOnOff",      Integer,          at(BrakeTempWarnOnOff),      0, Unchanged, 0, "TWR", 1},
+    {"BrakeWarnTime",              "BrakeWarningTime",        Integer,          at(BrakeWarningTime),        0, Unchanged, 0, "TWR", none},
+    {"Quorix1000",         "QuorixOnOff",           Integer, at(QuorixOnOff),           0, Unchanged, 0, "service", none},
+    {"HeatBalance",        "HeatbOnOff",            Integer, at(HeatbOnOff),            0, Unchanged, 0, "service", none},
+    {"Fuelconsumption",    "Fuelconsumption",       Integer, at(Fuelconsumption),       0, Unchanged, 0, "service", none},
+    {"Temperatures",       "Temperatures",          Integer, at(Temperatures),          0, Unchanged, 0, "service", none},
+    {"AllowAutotest",      "AllowAutotest",         Integer, at(AllowAutotest),         0, Unchanged, 0, "service", none},
+    {"AllowSemiAutotest",  "AllowSemiAutotest",     Integer, at(AllowSemiAutotest),     0, Unchanged, 0, "service", none},
+    {"AllowHumidityPress", "AllowHumidityPress",    Integer, at(AllowHumidityPress),    0, Unchanged, 0, "service", none},
+    {"RPMcontroller",      "RPMcontroller",         Integer, at(RPMcontroller),         0, Unchanged, 0, "service", none},
+    {"ChangeLayout1",      "Program.ChangeLayout1", Integer, at(Program.ChangeLayout1), 0, Unchanged, 0, "service", none},
+    {"ChangeLayout2",      "Program.ChangeLayout2", Integer, at(Program.ChangeLayout2), 0, Unchanged, 0, "service", none},
+    {"ChangeLayout3",      "Program.ChangeLayout3", Integer, at(Program.ChangeLayout3), 0, Unchanged, 0, "service", none},
+    {"TolvTorqueOffset",        "ZQT310_Offset",           Real,    at(ZQT310_Offset),           110, DefaultOrNotNumber, 110, "service", none},
+    {"Do_AutoZero_Calibration", "Do_AutoZero_Calibration", Integer, at(Do_AutoZero_Calibration), 1,   DefaultOrNotNumber, 1,   "service", none},
+    {"Show Hydraulic panel",   "Hydr.ShowHydraulic", Integer, at(Hydr.ShowHydraulic), 0, NotReadHere, 0, "service", none},
+    {"Show Ostrabundel setup", "Hydr.AltBenchSetup", Integer, at(Hydr.AltBenchSetup), 0, NotReadHere, 0, "service", none},
+    {"Panel Settings top",     "pnlpos.top",         Integer, at(pnlpos.top),         0, NotReadHere, 0, "no", none},
+    {"Panel Settings left",    "pnlpos.left",        Integer, at(pnlpos.left),        0, NotReadHere, 0, "no", none},
+    {"Panel Settings width",   "pnlpos.width",       Integer, at(pnlpos.width),       0, NotReadHere, 0, "no", none},
+    {"Panel Settings height",  "pnlpos.height",      Integer, at(pnlpos.height),      0, NotReadHere, 0, "no", none},
+    {"Engine Runtime",         "HoursMeter.StoredHours", Real, at(HoursMeter.StoredHours), 0, NotReadHere, 0, "no", none},
+    {"NM_TO_FTLBS_Factor",     "NM_TO_FTLBS_Factor", Real, at(NM_TO_FTLBS_Factor), 1, NotReadHere, 0, "no", none},
+    {"PK_to_HP_Factor",        "PK_to_HP_Factor",    Real, at(PK_to_HP_Factor),    1, NotReadHere, 0, "no", none},
+    {"HydraulicFlowInGPM",     "HydraulicFlowInGPM", Real, at(HydraulicFlowInGPM), 1, NotReadHere, 0, "no", none},
+};
+// clang-format on
+
+// What was registered last, so that re-applying the settings keeps a running link.
+int registeredTcpRole = 0;
+std::string registeredServerAddress;
+
+std::size_t indexOf(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        if (name == kKeys[i].name) return i;
+    }
+    return std::size(kKeys);
+}
+
+} // namespace
+
+std::span<const ConfigKey> ConfigKeys() {
+    return kKeys;
+}
+
+const ConfigKey* FindConfigKey(std::string_view name) {
+    const std::size_t i = indexOf(name);
+    return i < std::size(kKeys) ? &kKeys[i] : nullptr;
+}
+
+void ResetConfigVariablesToLoadValues() {
+    for (const ConfigKey& k : kKeys) {
+        if (k.target.text != nullptr) {
+            k.target.text[0] = '\0';
+        } else {
+            k.target.setNumber(k.loadValue);
+        }
+    }
+    MaxDuurLog = 0;
+    DefaultCrvRPM = DefaultCrvNm = DefaultCrvKw = 0.0;
+    registeredTcpRole = 0;
+    registeredServerAddress.clear();
+}
+
+bool ReadConfigKey(const ini::Store& store, const ConfigKey& k) {
+    if (k.absent == WhenAbsent::NotReadHere) return false;
+    ini::Got got;
+    if (k.type == KeyType::Text) {
+        std::string text;
+        got = store.getString(kConfigSection, k.name, text, k.target.textMax);
+        // An absent key leaves the text empty: the address is never a stale one.
+        if (got || k.absent == WhenAbsent::EmptyText) {
+            const std::size_t n = std::min(text.size(), k.target.textMax);
+            std::memcpy(k.target.text, text.data(), n);
+            k.target.text[n] = '\0';
+        }
+        return static_cast<bool>(got);
+    }
+    if (k.type == KeyType::Integer) {
+        int v = conv::toInt<int>(k.target.number());
+        got = store.getInt(kConfigSection, k.name, v);
+        if (got) k.target.setNumber(v);
+    } else {
+        double v = k.target.number();
+        got = store.getDouble(kConfigSection, k.name, v);
+        if (got) k.target.setNumber(v);
+    }
+    if (!got) {
+        const bool useDefault = (k.absent == WhenAbsent::Default && got == ini::Got::Absent) ||
+                                k.absent == WhenAbsent::DefaultOrNotNumber;
+        if (useDefault) k.target.setNumber(k.absentValue);
+    }
+    return static_cast<bool>(got);
+}
+
+void PutConfigKey(ini::Store& store, const ConfigKey& k) {
+    switch (k.type) {
+    case KeyType::Integer:
+    case KeyType::RealWrittenWhole:
+        store.putInt(kConfigSection, k.name, conv::toInt<long long>(k.target.number()));
+        break;
+    case KeyType::Real:
+        store.putDouble(kConfigSection, k.name, k.target.number());
+        break;
+    case KeyType::Text:
+        store.putString(kConfigSection, k.name, k.target.text);
+        break;
+    }
+}
+
+// ---- applying the section ----
+
+namespace {
+
+// Reads the table rows from `first` to `last` (inclusive) in table order.
+void readKeys(const ini::Store& store, std::string_view first, std::string_view last) {
+    const std::size_t end = indexOf(last);
+    for (std::size_t i = indexOf(first); i <= end && i < std::size(kKeys); ++i) {
+        ReadConfigKey(store, kKeys[i]);
+    }
+}
+
+void readKeys(const ini::Store& store, std::string_view only) {
+    readKeys(store, only, only);
+}
+
+const char* const kStandardNames[] = {"",         "DIN70020", "JISD1001", "ISO1585",
+                                      "SAEJ1349", "SAEJ1940", "SAEJ1995"};
+
+serial::Port PortB;
+
+} // namespace
+
+TcpRegistrationPlan PlanTcpRegistration(int registeredRole, std::string_view registeredAddress,
+                                        bool linkUp, int wantedRole,
+                                        std::string_view wantedAddress) {
+    TcpRegistrationPlan plan;
+    if (wantedRole != 1 && wantedRole != 3) return plan;
+    const bool sameRole = registeredRole == wantedRole;
+    const bool sameAddress = wantedRole == 1 || registeredAddress == wantedAddress;
+    if (sameRole && sameAddress && linkUp) {
+        plan.keep = true;
+        return plan;
+    }
+    plan.closeServer = registeredRole == 1 && linkUp;
+    plan.closeClient = registeredRole == 3 && linkUp;
+    plan.registerServer = wantedRole == 1;
+    plan.registerClient = wantedRole == 3;
+    return plan;
+}
+
+void CustumCurveSettings(double* /*rpmMax*/, double* nmMax, double* kwMax) {
+    static constexpr int kPower[] = {60, 100, 150, 250, 600, 1200};
+    struct Row {
+        int torque;
+        bool setsTorque;
+        int value[6];
+    };
+    static constexpr Row kRows[] = {
+        {125, true, {150, 125, 150, 125, 150, 150}},
+        {250, true, {300, 250, 300, 250, 300, 300}},
+        {350, false, {70, 175, 175, 350, 700, 1400}},
+        {700, false, {70, 140, 175, 350, 700, 1400}},
+        {1400, false, {70, 140, 175, 350, 700, 1400}},
+        {2200, false, {55, 110, 220, 275, 550, 1100}},
+    };
+    const int n = conv::toInt<int>(*nmMax);
+    const int k = conv::toInt<int>(*kwMax);
+    for (const Row& row : kRows) {
+        if (row.torque != n) continue;
+        for (int c = 0; c < 6; ++c) {
+            if (kPower[c] != k) continue;
+            (row.setsTorque ? *nmMax : *kwMax) = row.value[c];
+        }
+    }
+}
+
+void SetSettingsFromFile() {
+    const int tcpBefore = TCPonof;
+
+    // 1. A missing or unreadable file makes every key absent.
+    ini::Store store;
+    ReadConfigFile(store);
+
+    // 2. Throttle calibration and the controller-driven actuator's block.
+    readKeys(store, "Throttle Minimum Value", "Throttle uP CtrlMaxValue");
+
+    // 3. Duration-test log limit, in 64 bits: 3000 MB is 3e9 bytes.
+    readKeys(store, "MaxDuurtestLogFileSize");
+    MaxDuurLog = conv::toInt<long long>(MaxDuurtestLogFileSize * 1000.0 * 1000.0);
+
+    // 4. Speed pulses, ratio, throttle speed and sense, standard, brake-temperature sources.
+    readKeys(store, "Noks", "Max RPM Slewrate");
+    ui::setCtrlAttribute(vermbpanl, 11, ui::ATTR_VISIBLE, ElekBrakeTempOnOff != 0);
+    ui::setCtrlAttribute(vermbpanl, 10, ui::ATTR_VISIBLE, CoolantBrakeTempOnOff != 0);
+    ui::setCtrlAttribute(vermbpanl, 9, ui::ATTR_VISIBLE, EGTBrakeTempOnOff != 0);
+
+    // 5. Gearbox efficiency: 100 % when the key is absent.
+    readKeys(store, "GearBox Efficiency");
+
+    // 6. Name of the correction standard; an unknown index leaves the name shown.
+    const int standard = CorFact;
+    if (standard >= 0 && standard <= 6) PowerCorrectionNaming(kStandardNames[standard]);
+
+    // 7. Temperature source of the correction; throttle command patterns.
+    readKeys(store, "Correction Temp Selection");
+    const bool normal = NormalThrotCommOnOff != 0;
+    Throttle.OpenPattern = normal ? 8 : 16;
+    Throttle.ClosePattern = normal ? 16 : 8;
+    Throttle.StopPattern = 0;
+    Throttle.Reversed = normal ? 0 : 1;
+
+    // 8. Protection limits and dial ranges.
+    readKeys(store, "RPMmaximalProtection", "kWDial");
+
+    // 9. Curve-graph defaults: the dial ranges, torque or power adjusted by the axis table;
+    // GraphSet keeps the dial ranges as they are.
+    DefaultCrvRPM = GraphSet.RpmMax = RPMDial;
+    DefaultCrvNm = GraphSet.NmMax = NmDial;
+    DefaultCrvKw = GraphSet.KwMax = kWDial;
+    CustumCurveSettings(&DefaultCrvRPM, &DefaultCrvNm, &DefaultCrvKw);
+
+    // 10. Gauge maxima: torque 3 and 5, power 2 and 4, engine speed 7 and 6.
+    ui::setCtrlAttribute(vermbpanl, 3, ui::ATTR_MAX_VALUE, NmDial.load());
+    ui::setCtrlAttribute(vermbpanl, 5, ui::ATTR_MAX_VALUE, NmDial.load());
+    ui::setCtrlAttribute(vermbpanl, 2, ui::ATTR_MAX_VALUE, kWDial.load());
+    ui::setCtrlAttribute(vermbpanl, 4, ui::ATTR_MAX_VALUE, kWDial.load());
+    ui::setCtrlAttribute(vermbpanl, 7, ui::ATTR_MAX_VALUE, RPMDial.load());
+    ui::setCtrlAttribute(vermbpanl, 6, ui::ATTR_MAX_VALUE, RPMDial.load());
+
+    // 11. Colour ramp of the engine-speed meter.
+    static constexpr double kRampShare[3] = {0.5, 0.6, 0.95};
+    std::vector<ui::ColorMapEntry> ramp;
+    for (int i = 0; i < 3; ++i) {
+        Program.RpmColorRamp[i].value = kRampShare[i] * RPMDial;
+        ramp.push_back({Program.RpmColorRamp[i].value, Program.RpmColorRamp[i].colour});
+    }
+    ui::setColorRamp(vermbpanl, 7, ramp, Program.RpmRampHiColor, Program.RpmRampInterp != 0);
+
+    // 12. Axes of the main graph and of its print copy.
+    for (const auto& [panel, graph] : {std::pair{vermbpanl, 13}, std::pair{plotgraphpanl, 2}}) {
+        ui::setAxisScalingMode(panel, graph, ui::AXIS_RIGHT_Y, ui::SCALE_MANUAL, 0.0, DefaultCrvKw);
+        ui::setAxisScalingMode(panel, graph, ui::AXIS_LEFT_Y, ui::SCALE_MANUAL, 0.0, DefaultCrvNm);
+        ui::setAxisScalingMode(panel, graph, ui::AXIS_X, ui::SCALE_MANUAL, 0.0, DefaultCrvRPM);
+    }
+
+    // 13. Sensor switches and the throttle actuator: its controls only for an actuator.
+    readKeys(store, "RPM check", "Throttle Control Unit");
+    const bool actuator = Throttle.ControlUnit != 0;
+    ui::setCtrlAttribute(vermbpanl, 15, ui::ATTR_VISIBLE, actuator);
+    ui::setCtrlAttribute(vermbpanl, 57, ui::ATTR_VISIBLE, actuator);
+
+    // 14. Sensor kinds; a coolant-flow sensor without a usable pulse count gets the usual one.
+    readKeys(store, "Int. Temp check", "Barometric Sensor Type");
+    if (WaterFlow.PulsesPerLitre < 1.0) WaterFlow.PulsesPerLitre = 39.756;
+
+    // 15. Remaining sensors, calibration weights, tester type with its display precision.
+    readKeys(store, "Exhaust T Old check", "TypeOfTesterIndex");
+    const int tester = Program.TesterType;
+    const int decimals = (tester == 5 || tester == 6) ? 1 : 0;
+    for (int ctrl : {37, 38, 60})
+        ui::setCtrlAttribute(vermbpanl, ctrl, ui::ATTR_PRECISION, decimals);
+
+    // 16. Links.
+    readKeys(store, "TCPonof", "Server IP");
+
+    // 17. Warnings, feature switches, layouts.
+    readKeys(store, "OilPressureCritical", "ChangeLayout3");
+
+    // 18. Torque offset and automatic zeroing (110 and 1 also for a value that is no number).
+    readKeys(store, "TolvTorqueOffset", "Do_AutoZero_Calibration");
+
+    // 19. The store goes with this scope. 20. The TCP role: a link that is up and configured
+    // as before is kept, so a second registration never breaks it; a changed role or server
+    // address closes the old link before the new one registers.
+    const int wanted = TCPonof;
+    const bool linkUp = (registeredTcpRole == 1 && ServerConnected == 1) ||
+                        (registeredTcpRole == 3 && Clientconnected == 1);
+    const TcpRegistrationPlan plan =
+        PlanTcpRegistration(registeredTcpRole, registeredServerAddress, linkUp, wanted, IPBuff);
+    if (plan.keep) {
+        // The file says "server"; a client connected meanwhile is still connected.
+        if (wanted == 1 && tcpBefore == 2) TCPonof = 2;
+        return;
+    }
+    if (plan.closeServer) TCPunregisterServer();
+    if (plan.closeClient) TCPdisconnectClient();
+    if (plan.registerServer) {
+        ServerConnected = 0;
+        TCPregisterServer();
+    }
+    if (plan.registerClient) {
+        Clientconnected = 0;
+        TCPregisterClient();
+    }
+    if (plan.registerServer || plan.registerClient) {
+        registeredTcpRole = wanted;
+        registeredServerAddress = IPBuff;
+    }
+}
+
+void EnableDisableLabcrdRS232() {
+    if (RS232onoffA == 1) {
+        const int result = OpenPortController();
+        if (result != 0) {
+            clk::delay(0.01);
+            // After -1 the communication thread was not started and there is no timer.
+            const int panel = Panel[PanelController];
+            if (panel > 0) ui::setCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
+        } else {
+            ClosePortController();
+        }
+    } else {
+        ClosePortController();
+        const int panel = Panel[PanelController];
+        if (panel > 0) ui::setCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
+    }
+
+    if (RS232onoffB == 1) {
+        if (PortB.open(comportB, 9600, 512, 512) != serial::Error::None) {
+            ui::messagePopup("ERROR", "rs232port");
+        }
+    } else {
+        PortB.close();
+    }
+}
+
+bool PortBIsOpen() {
+    return PortB.isOpen();
+}

@@ -1,0 +1,257 @@
+// Backups, single keys of tolv.cfg, the language choice and the shared label filler.
+
+#include "bench/vermFIO.h"
+
+#include "platform/files/files.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ConfigFiles : public testsupport::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        fs::setProgramFolder(programFolder()); // relative paths resolve against it
+        ui::setPanelFolder(BENCH_SOURCE_DIR "/tests/bench/config/panels");
+        for (const char* f : {"tolv.cfg", "setting2.cfg", "pid.ini", "plm.ini", "pwd.pwd"}) {
+            fs::deleteFile(f);
+        }
+        DefaultLang.set(" ");
+    }
+};
+
+// A hand-edited file: comments, odd spacing, number spellings and three sections.
+const std::string kHandEdited = "; bench 3, edited by hand\r\n"
+                                "[Language Settings]\r\n"
+                                "Default Language=lbs\\Duits.lbs\r\n"
+                                "\r\n"
+                                "[Configuration Settings]\r\n"
+                                "NmDial   =  250.0\r\n"
+                                "Empty =\r\n"
+                                "RPMdial=8000\r\n"
+                                "\r\n"
+                                "[AutoTest Settings]\r\n"
+                                "; start and stop\r\n"
+                                "Start RPM =2000\r\n"
+                                "Stop RPM= 6000.50\r\n";
+
+// ---- backups ----
+
+TEST_F(ConfigFiles, MissingFilesAreRestoredAndPresentOnesKept) {
+    writeFile("tolv.bck", "[Configuration Settings]\r\nNmDial = 700\r\n");
+    writeFile("pid.bck", "delivered pid\r\n");
+    writeFile("pid.ini", "tuned pid\r\n");
+    writeFile("pwd.bck", "delivered password\r\n");
+    fs::deleteFile("plm.bck"); // no backup: nothing to restore, nothing reported
+    fs::deleteFile("setting2.bck");
+
+    CheckIfConfigFileExist();
+
+    EXPECT_EQ(readFile("tolv.cfg"), "[Configuration Settings]\r\nNmDial = 700\r\n");
+    EXPECT_EQ(readFile("pid.ini"), "tuned pid\r\n");
+    EXPECT_EQ(readFile("pwd.pwd"), "delivered password\r\n");
+    EXPECT_EQ(fs::exists("plm.ini"), fs::Exists::No);
+    EXPECT_EQ(fs::exists("setting2.cfg"), fs::Exists::No);
+    EXPECT_TRUE(messages().empty());
+}
+
+// ---- single keys ----
+
+TEST_F(ConfigFiles, ReadingLeavesTheValueAloneWhenFileKeyOrValueIsMissing) {
+    double d = 1.5;
+    int i = 7;
+    ReadSingleSett("NmDial", &d); // no file
+    ReadSingleSettInt("RPMdial", &i);
+    EXPECT_EQ(d, 1.5);
+    EXPECT_EQ(i, 7);
+
+    writeFile("tolv.cfg", kHandEdited);
+    ReadSingleSett("Absent", &d);
+    ReadSingleSett("Empty", &d);
+    ReadSingleSett("Start RPM", &d); // another section's key
+    EXPECT_EQ(d, 1.5);
+
+    ReadSingleSett("NmDial", &d);
+    ReadSingleSettInt("RPMdial", &i);
+    EXPECT_EQ(d, 250.0);
+    EXPECT_EQ(i, 8000);
+}
+
+TEST_F(ConfigFiles, WritingAKeyKeepsEveryOtherSectionByteForByte) {
+    writeFile("tolv.cfg", kHandEdited);
+    WriteSingleSettInt("NmDial", 300);
+    WriteSingleSett("Engine Runtime", 12.25);
+
+    const std::string after = readFile("tolv.cfg");
+    const std::string head = kHandEdited.substr(0, kHandEdited.find("[Configuration Settings]"));
+    const std::string tail = kHandEdited.substr(kHandEdited.find("[AutoTest Settings]"));
+    EXPECT_EQ(after.substr(0, head.size()), head);
+    ASSERT_GE(after.size(), tail.size());
+    EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
+    // Untouched keys of the section itself keep their spelling too.
+    EXPECT_NE(after.find("RPMdial=8000\r\n"), std::string::npos);
+
+    double d = 0;
+    ReadSingleSett("NmDial", &d);
+    EXPECT_EQ(d, 300.0);
+    ReadSingleSett("Engine Runtime", &d);
+    EXPECT_EQ(d, 12.25);
+}
+
+TEST_F(ConfigFiles, WritingWithoutAFileCreatesItWithTheOneKey) {
+    WriteSingleSett("PK_to_HP_Factor", 1.341021858656296);
+    ini::Store s;
+    ASSERT_TRUE(s.readFile("tolv.cfg"));
+    EXPECT_EQ(s.sections(), std::vector<std::string>{"Configuration Settings"});
+    EXPECT_EQ(s.keys("Configuration Settings"), std::vector<std::string>{"PK_to_HP_Factor"});
+    double d = 0;
+    ReadSingleSett("PK_to_HP_Factor", &d);
+    EXPECT_EQ(d, 1.341021858656296); // a written double reads back equal
+}
+
+// ---- language choice ----
+
+TEST_F(ConfigFiles, StoredLanguageGetsItsFolderPrefix) {
+    struct Case {
+        const char* file; // tolv.cfg contents, nullptr for no file
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Language Settings]\r\nDefault Language = Engels.lbs\r\n", "lbs\\Engels.lbs"},
+        {"[Language Settings]\r\nDefault Language = lbs\\Engels.lbs\r\n", "lbs\\Engels.lbs"},
+        {"[Language Settings]\r\n", "lbs\\"}, // absent key: names no file
+        {nullptr, "lbs\\Frans.lbs"},          // no file: the previous choice stays
+    };
+    for (const Case& c : cases) {
+        DefaultLang.set("lbs\\Frans.lbs");
+        if (c.file != nullptr) {
+            writeFile("tolv.cfg", c.file);
+        } else {
+            fs::deleteFile("tolv.cfg");
+        }
+        ReadLanguageSett();
+        EXPECT_EQ(DefaultLang.get(), c.expected) << (c.file ? c.file : "no file");
+    }
+}
+
+TEST_F(ConfigFiles, WritingTheLanguageKeepsTheConfiguration) {
+    writeFile("tolv.cfg", kHandEdited);
+    WriteLanguageSett("lbs\\Neder.lbs");
+    ReadLanguageSett();
+    EXPECT_EQ(DefaultLang.get(), "lbs\\Neder.lbs");
+    double d = 0;
+    ReadSingleSett("NmDial", &d);
+    EXPECT_EQ(d, 250.0);
+    EXPECT_NE(readFile("tolv.cfg").find("Stop RPM= 6000.50\r\n"), std::string::npos);
+}
+
+// ---- label filling ----
+
+class LabelFiller : public ConfigFiles {
+  protected:
+    void SetUp() override {
+        ConfigFiles::SetUp();
+        panel = ui::loadPanel(0, "labels.uir", 1);
+        menuBar = ui::loadMenuBar(panel, "labels.uir", 1);
+        ASSERT_GT(panel, 0) << ui::lastError();
+        ASSERT_GT(menuBar, 0) << ui::lastError();
+    }
+    std::string label(int ctrl) { return attrText(panel, ctrl, ui::ATTR_LABEL_TEXT); }
+
+    int panel = 0;
+    int menuBar = 0;
+};
+
+TEST_F(LabelFiller, EveryKindOfTargetGetsTheTextAfterTheLastStar) {
+    writeFile("lbs/Engels.lbs", "TST_Label   *Speed\r\n"
+                                "TST_Title*Settings\r\n"
+                                "TST_Text*Ready\r\n"
+                                "TST_Item*First\r\n"
+                                "TST_Column*Torque\r\n"
+                                "TST_Axis*Power\r\n"
+                                "TST_Menu*Exit\r\n"
+                                "TST_Buffer*A message longer than its buffer\r\n"
+                                "TST_String*Saved\r\n");
+    char buffer[10] = "old";
+    std::string str = "old";
+    const LanguageText texts[] = {
+        LangLabel("TST_Label", panel, 1),      LangTitle("TST_Title", panel),
+        LangControlText("TST_Text", panel, 3), LangListItem("TST_Item", panel, 4, 1),
+        LangColumn("TST_Column", panel, 5, 2), LangAxisName("TST_Axis", panel, 6, ui::AXIS_X),
+        LangMenuItem("TST_Menu", menuBar, 2),  LangBuffer("TST_Buffer", buffer),
+        LangBuffer("TST_String", str),
+    };
+    FillLanguageTexts("lbs\\Engels.lbs", kLangLimit109, texts);
+
+    EXPECT_EQ(label(1), "Speed");
+    EXPECT_EQ(label(2), "file label 2");
+    EXPECT_EQ(title(panel), "Settings");
+    EXPECT_EQ(text(panel, 3), "Ready");
+    std::string item;
+    double value = -1;
+    ui::getLabelFromIndex(panel, 4, 1, item);
+    ui::getValueFromIndex(panel, 4, 1, value);
+    EXPECT_EQ(item, "First");
+    EXPECT_EQ(value, 1.0); // the item keeps its value
+    EXPECT_EQ(table(panel, 5).columns.at(1).title, "Torque");
+    EXPECT_EQ(graph(panel, 6).axes[ui::AXIS_X].name, "Power");
+    std::string name;
+    ui::getMenuBarAttribute(menuBar, 2, ui::ATTR_ITEM_NAME, name);
+    EXPECT_EQ(name, "Exit");
+    EXPECT_STREQ(buffer, "A message");
+    EXPECT_EQ(str, "Saved");
+}
+
+TEST_F(LabelFiller, LineRulesDecideWhichTextIsShown) {
+    const std::string longLine =
+        "KEY_Cut*" + std::string(74, 'x') + "|cut here|" + std::string(28, 'y'); // 120 chars
+    writeFile("lbs/Engels.lbs", "KEY_Twice*early\r\n"
+                                "KEY_Stars*first*second\r\n"
+                                "KEY_Twice*late\r\n" +
+                                    longLine + "\r\n" + std::string(83, ' ') +
+                                    "KEY_Far*beyond the limit\r\n" +
+                                    "KEY_NoStar*kept\r\n"
+                                    "KEY_NoStar has no text\n" // LF only: accepted as well
+                                    "KEY_LongerName*from the longer key\r\n");
+    const LanguageText texts[] = {
+        LangLabel("KEY_Twice", panel, 1),        LangLabel("KEY_Stars", panel, 2),
+        LangControlText("KEY_Cut", panel, 3),    LangTitle("KEY_Far", panel),
+        LangListItem("KEY_NoStar", panel, 4, 0), LangListItem("KEY_Longer", panel, 4, 1),
+    };
+    FillLanguageTexts("lbs\\Engels.lbs", kLangLimit82, texts);
+
+    EXPECT_EQ(label(1), "late");                     // the last line that holds the key wins
+    EXPECT_EQ(label(2), "second");                   // the text follows the last '*'
+    EXPECT_EQ(text(panel, 3), std::string(74, 'x')); // only the first 82 characters count
+    EXPECT_EQ(title(panel), "Panel file title");     // key beyond the limit: not found
+    std::string item;
+    ui::getLabelFromIndex(panel, 4, 0, item);
+    EXPECT_EQ(item, "kept"); // a line without '*' has no text to give
+    ui::getLabelFromIndex(panel, 4, 1, item);
+    EXPECT_EQ(item, "from the longer key"); // a key inside a longer key's line is applied too
+}
+
+TEST_F(LabelFiller, FillerReadsTheStoredLanguageAfresh) {
+    writeFile("lbs/Engels.lbs", "TST_Label*Speed\r\n");
+    writeFile("lbs/Duits.lbs", "TST_Label*Drehzahl\r\n");
+    const LanguageText texts[] = {LangLabel("TST_Label", panel, 1)};
+
+    writeFile("tolv.cfg", "[Language Settings]\r\nDefault Language = Engels.lbs\r\n");
+    FillLabels(kLangLimit82, texts);
+    EXPECT_EQ(label(1), "Speed");
+
+    WriteLanguageSett("lbs\\Duits.lbs");
+    FillLabels(kLangLimit82, texts);
+    EXPECT_EQ(label(1), "Drehzahl");
+
+    // A language file that is not there leaves the texts of the previous language.
+    WriteLanguageSett("lbs\\Frans.lbs");
+    FillLabels(kLangLimit82, texts);
+    EXPECT_EQ(label(1), "Drehzahl");
+}
+
+} // namespace
