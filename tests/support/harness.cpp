@@ -2,6 +2,8 @@
 
 #include "support/harness.h"
 
+#include "platform/files/files.h"
+
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -57,6 +59,9 @@ void UiTest::SetUp() {
     ASSERT_FALSE(ec) << "copying res/: " << ec.message();
     stdfs::create_directories(stdfs::path(folder_) / "panels");
     ASSERT_EQ(chdir(folder_.c_str()), 0);
+    // The temporary folder is the program folder: every relative path resolves against it.
+    oldProgramFolder_ = fs::programFolder();
+    fs::setProgramFolder(folder_);
     ui::setPanelFolder(folder_ + "/panels");
     fe_ = std::make_shared<ui::ScriptedFrontEnd>();
     ui::setFrontEnd(fe_);
@@ -67,6 +72,7 @@ void UiTest::TearDown() {
     ui::discardEverything();
     clk::useRealClock();
     ui::setFrontEnd(nullptr);
+    if (!oldProgramFolder_.empty()) fs::setProgramFolder(oldProgramFolder_);
     if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << oldCwd_;
     std::error_code ec;

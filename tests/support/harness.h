@@ -116,6 +116,7 @@ class UiTest : public ::testing::Test {
     std::shared_ptr<ui::ScriptedFrontEnd> fe_;
     std::string folder_;
     std::string oldCwd_;
+    std::string oldProgramFolder_;
 };
 
 } // namespace testsupport
