@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the program from its program folder.
+# Sets everything up, builds, and starts the program from its program folder, with the bench
+# simulator standing in for the bench controller (its serialports.ini entry points port 1 at
+# the simulator's pseudo-terminal).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$here/build}
 "$here/scripts/setup.sh" "$build"
 cd "$build"
-exec ./pervalintor
+rm -f benchsim.log
+./benchsim --program-folder "$build" --port 1 >benchsim.log 2>&1 &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  grep -q '^device ' benchsim.log 2>/dev/null && break
+  sleep 0.1
+done
+./pervalintor

@@ -1,0 +1,206 @@
+// Command words for the controller. Every word is bounded to the value range of its own kind
+// before it is queued: the controller tells the kinds apart by value alone, so a speed word that
+// strayed to 64000 or above would be taken for a brake voltage, and a brake word below 64000 for
+// a speed set point.
+
+#include "bench/CommandWords.h"
+
+#include "bench/ConfigSettings.h"
+#include "bench/MicroProcessor.h"
+#include "bench/Throttle.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "platform/core/convert.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+SplitIntUnion SplitInt;
+std::atomic<int> PreviousTestWasTableTest{0};
+
+namespace {
+
+// Builders run on the measurement tick and on main-thread callbacks; the slew limiter's memory
+// must move as one.
+std::mutex builderMutex;
+double lastSpeedSetpoint = 0.0; // engine rpm, the last set point produced
+int rampCounter = 0;            // 0..2000
+std::atomic<int> previousPattern{0};
+
+constexpr int kRelayWords[9] = {65055, 65047, 65049, 65051, 65053, 65046, 65048, 65050, 65052};
+
+// NaN and negative values give 0: a negative request (the remote potentiometer at its end stop
+// gives -1.6 rpm) is no request for reverse.
+double notBelowZero(double v) {
+    return v > 0.0 ? v : 0.0;
+}
+
+int boundedWord(double value, int lo, int hi) {
+    return std::clamp(conv::toInt<int>(value), lo, hi);
+}
+
+void queueSetpointWord(int word) {
+    SplitInt.Int = word;
+    Daq.CmdPrefix = '0';
+    Daq.SetpointWord = static_cast<std::uint16_t>(word);
+}
+
+void speedSetpoint(double requested) {
+    if (Daq.ThrottleMotion != 0) return;
+    double value = requested >= 64000.0 ? 63000.0 : notBelowZero(requested);
+    Program.LastSetpointKind = 0;
+
+    const double slew = MaxRpmSlewRate;
+    const double step = slew / 10.0;
+    auto limit = [&] {
+        value = std::min(std::max(value, lastSpeedSetpoint - step), lastSpeedSetpoint + step);
+    };
+    if (AutoTestCVI == 1 || TableTestRun == 1 || DurationLoad.Running == 1) {
+        limit();
+        rampCounter = 0;
+        if (AutoTestCVI == 1) PreviousTestWasTableTest = 1;
+        if (TableTestRun == 1 || DurationLoad.Running == 1) PreviousTestWasTableTest = 2;
+    } else if (PreviousTestWasTableTest != 0) {
+        // The ramp after a test: released once the measured speed is near the request.
+        limit();
+        if (rampCounter < 2000) ++rampCounter;
+        if (rampCounter > 10) {
+            double gauge = 0.0;
+            if (ui::getCtrlVal(vermbpanl, kMainSpeedMeter, gauge) >= 0 &&
+                gauge > requested - slew && gauge < requested + slew) {
+                PreviousTestWasTableTest = 0;
+                rampCounter = 0;
+            }
+        }
+        if (TableTestRun == 0 && PreviousTestWasTableTest == 2 && rampCounter > 1950) {
+            PreviousTestWasTableTest = 0;
+            rampCounter = 0;
+        }
+    }
+
+    const double pulses = value * Total_Noks / Program.Ratio;
+    int word;
+    if (PID.Disable != 0)
+        word = kOpenLoopBase + boundedWord(pulses * PID.OutputRatio, 0, kOpenLoopSpan);
+    else
+        word = boundedWord(pulses, 0, kMaxSpeedWord);
+
+    lastSpeedSetpoint = value;
+    ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
+    queueSetpointWord(word);
+}
+
+void brakeVoltage(double volts) {
+    if (Daq.ThrottleMotion != 0) return;
+    volts = std::min(notBelowZero(volts), 5.0);
+    Program.LastSetpointKind = 1;
+    queueSetpointWord(kOpenLoopBase + boundedWord(volts * kBrakeVoltsPerBit, 0, kOpenLoopSpan));
+}
+
+void relay(double value) {
+    const int code = conv::toInt<int>(value);
+    // The word goes in before the flag, so a poll that sees the flag sends this word.
+    if (code >= 0 && code <= 8) {
+        SplitInt.Int = kRelayWords[code];
+        Daq.RelayWord = static_cast<std::uint16_t>(kRelayWords[code]);
+    }
+    Program.RelayPending = 2;
+}
+
+void throttle(double value) {
+    const int pattern = conv::toInt<int>(value);
+    const int unit = Throttle.ControlUnit;
+    if (pattern == 8 || pattern == 16) {
+        const double setPoint = Throttle.SetPoint;
+        const double lo = Throttle.CtrlMinVoltage;
+        const double hi = Throttle.CtrlMaxVoltage;
+        const bool reversed = Throttle.Reversed != 0;
+        int word;
+        if (unit == 0) {
+            word = pattern == 8 ? kThrottleMotorOpen : kThrottleMotorClose;
+        } else if (unit == 1) {
+            const double v = reversed ? hi * (1.0 - setPoint / 100.0) : hi * setPoint / 100.0;
+            Throttle.ControlVoltage = v;
+            // The actuator takes 0..5 V; beyond it the word would leave its range.
+            word = kAnalogThrottleBase +
+                   boundedWord(std::clamp(v, 0.0, 5.0) * kBrakeVoltsPerBit, 0, kOpenLoopSpan);
+        } else {
+            const double v =
+                reversed ? hi - (hi - lo) * setPoint / 100.0 : lo + (hi - lo) * setPoint / 100.0;
+            Throttle.ControlVoltage = v;
+            word = kActuatorBase +
+                   boundedWord(std::clamp(v, 0.0, 5.0) * kActuatorBitsPerVolt, 0, 4095);
+        }
+        SplitInt.Int = word;
+        Daq.ThrottleWord = static_cast<std::uint16_t>(word);
+    }
+    if (pattern == 0 || unit == 0) Program.ThrottlePending = 3;
+    if (Throttle.ManualMode == 0)
+        ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, Throttle.SetPoint.load());
+}
+
+} // namespace
+
+void ConvertValueToMicroprocessor(int kind, double value) {
+    std::lock_guard lk(builderMutex);
+    switch (kind) {
+    case kCmdSpeed:
+        speedSetpoint(value);
+        break;
+    case kCmdBrakeVolts:
+        brakeVoltage(value);
+        break;
+    case kCmdRelay:
+        relay(value);
+        break;
+    case kCmdThrottle:
+        throttle(value);
+        break;
+    default:
+        break;
+    }
+}
+
+int DOLowByte(int pattern) {
+    const double step = Throttle.ControlSpeed > 0.0 ? Throttle.ControlSpeed.load() : 0.5;
+    Daq.ThrottleMotion = 0;
+    auto open = [&](int sentPattern) {
+        Daq.ThrottleMotion = 1;
+        ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 1);
+        if (Throttle.SetPoint < 100.0) Throttle.SetPoint = Throttle.SetPoint + step;
+        ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
+    };
+    auto close = [&](int sentPattern) {
+        Daq.ThrottleMotion = 2;
+        ui::setCtrlVal(vermbpanl, kMainClosingLamp, 1);
+        if (Throttle.SetPoint > 0.0) Throttle.SetPoint = Throttle.SetPoint - step;
+        ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
+    };
+    const bool reversed = Throttle.Reversed != 0;
+    if (pattern == 8) {
+        reversed ? close(8) : open(8);
+    } else if (pattern == 16) {
+        reversed ? open(16) : close(16);
+    } else if (pattern == 0) {
+        ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 0);
+        ui::setCtrlVal(vermbpanl, kMainClosingLamp, 0);
+        if (previousPattern != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0);
+    }
+    previousPattern = pattern;
+    return pattern;
+}
+
+void DIByte(int* out) {
+    const int inputs = Daq2.DigitalInputs;
+    *out = (inputs & 0x20) ? 32 : (inputs & 0x40) ? 64 : 0;
+}
+
+void ResetCommandWordState() {
+    std::lock_guard lk(builderMutex);
+    lastSpeedSetpoint = 0.0;
+    rampCounter = 0;
+    PreviousTestWasTableTest = 0;
+    previousPattern = 0;
+}

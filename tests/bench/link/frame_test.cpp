@@ -1,0 +1,238 @@
+// Decoding of the measurement frame and of the identification text, without a port.
+
+#include "link_fixture.h"
+
+#include "platform/core/convert.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using linktest::LinkFixture;
+using Frame = std::array<unsigned char, kPICFrameSize>;
+
+struct Fields {
+    std::uint16_t w[7] = {3000, 100, 4095, 2048, 819, 1638, 0};
+    unsigned char a = 0, b = 0;
+    char channel = '0';
+    unsigned char inputs = 0;
+};
+
+Frame frameOf(const Fields& f) {
+    Frame out{};
+    for (int k = 0; k < 7; ++k) {
+        out[2 * k] = f.w[k] & 0xFF;
+        out[2 * k + 1] = f.w[k] >> 8;
+    }
+    out[14] = f.a;
+    out[15] = f.b;
+    out[16] = static_cast<unsigned char>(f.channel);
+    out[17] = f.inputs;
+    unsigned sum = 0;
+    for (int k = 0; k < 18; ++k)
+        sum += out[k];
+    out[18] = sum & 0xFF;
+    return out;
+}
+
+class Frames : public LinkFixture {
+  protected:
+    void decode(const Fields& f) { splitdata(frameOf(f).data()); }
+};
+
+TEST_F(Frames, FixedWordsInCountsAndVolts) {
+    Program.Ratio = 2.0;
+    Total_Noks = 4.0;
+    decode(Fields{});
+    EXPECT_EQ(Daq.SpeedCount, 3000.0);
+    EXPECT_EQ(Daq.FrameRpm, 1500.0);
+    EXPECT_EQ(Daq.Speed2, 400.0);
+    EXPECT_EQ(Daq.SpeedScale, 455000.0);
+    EXPECT_DOUBLE_EQ(Daq.TorqueVolts, 5.0);
+    EXPECT_DOUBLE_EQ(Daq.Ch192[0], 5.0);
+    EXPECT_DOUBLE_EQ(Daq.PressureVolts, 2048 / 4095.0 * 5.0);
+    EXPECT_DOUBLE_EQ(Daq.FuelScaleVolts, 2048 / 4095.0 * 5.0);
+    EXPECT_DOUBLE_EQ(Daq.Ch192[1], 2048 / 4095.0 * 5.0);
+    EXPECT_DOUBLE_EQ(Daq.PotVolts, 819 / 4095.0 * 5.0);
+    EXPECT_DOUBLE_EQ(Daq.Ch192[2], 819 / 4095.0 * 5.0);
+    EXPECT_DOUBLE_EQ(Daq.Ch192[6], 1638 / 4095.0 * 5.0);
+    EXPECT_EQ(datateller, 1);
+    // The copy for the readers is whole.
+    EXPECT_EQ(Daq2.FrameRpm, 1500.0);
+    EXPECT_DOUBLE_EQ(Daq2.Ch192[6], Daq.Ch192[6]);
+}
+
+TEST_F(Frames, SpeedCountsAboveTheTopAreNoSpeed) {
+    for (auto [count, expected] : {std::pair{65000, 65000.0}, {65001, 0.0}, {65535, 0.0}}) {
+        Fields f;
+        f.w[0] = static_cast<std::uint16_t>(count);
+        decode(f);
+        EXPECT_EQ(Daq.SpeedCount, expected) << count;
+        EXPECT_EQ(Daq.FrameRpm, expected) << count;
+    }
+    Total_Noks = 0.0; // a pulse count still being typed in
+    decode(Fields{});
+    EXPECT_EQ(Daq.FrameRpm, 0.0);
+}
+
+struct MuxCase {
+    char channel;
+    double firmware;
+    std::uint16_t word;
+    std::atomic<double>* field;
+    double expected;
+};
+
+TEST_F(Frames, MultiplexedWordByChannelAndFirmware) {
+    const MuxCase cases[] = {
+        {'0', 0.0, 1023, &Daq.BrakeVolts, 5.0},
+        {'1', 1.6, 1234, &Daq.FlowFreq, 1234.0},
+        {'1', 1.7, 1234, &Daq.FlowFreq, 12.34},
+        {'1', 0.0, 1234, &Daq.FlowFreq, 1234.0}, // no version read: the old decoding
+        {'2', 1.6, 1234, &Daq.FuelFreq, 0.0},
+        {'2', 1.7, 1234, &Daq.FuelFreq, 12.34},
+        {'3', 1.7, 4095, &Daq.Ch192[3], 5.0},
+        {'6', 1.7, 819, &Daq.Ch192[6], 1.0}, // word 6 replaces the throttle word
+        {'7', 1.7, 0, &Daq.Ch192[7], 0.0},
+    };
+    for (const MuxCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channel << " firmware " << c.firmware);
+        *c.field = -1.0;
+        FirmwareVersion = c.firmware;
+        Fields f;
+        f.channel = c.channel;
+        f.w[6] = c.word;
+        decode(f);
+        EXPECT_NEAR(*c.field, c.expected, 1e-12);
+    }
+}
+
+TEST_F(Frames, AnUnknownChannelLeavesTheMultiplexedValuesAlone) {
+    Daq.BrakeVolts = 1.5;
+    Daq.FlowFreq = 2.5;
+    Daq.FuelFreq = 3.5;
+    for (int k = 0; k < 8; ++k) {
+        Daq.Ch192[k] = 0.25;
+        Daq.Ch1112A[k] = 0.5;
+        Daq.Ch1112B[k] = 0.75;
+    }
+    Fields f;
+    f.channel = '9';
+    f.w[6] = 4095;
+    f.a = f.b = 255;
+    f.inputs = 0x40;
+    decode(f);
+    EXPECT_EQ(Daq.BrakeVolts, 1.5);
+    EXPECT_EQ(Daq.FlowFreq, 2.5);
+    EXPECT_EQ(Daq.FuelFreq, 3.5);
+    for (int k : {3, 4, 5, 7})
+        EXPECT_EQ(Daq.Ch192[k], 0.25) << k;
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(Daq.Ch1112A[k], 0.5) << k;
+        EXPECT_EQ(Daq.Ch1112B[k], 0.75) << k;
+    }
+    EXPECT_EQ(Daq.SpeedCount, 3000.0); // the fixed words are decoded all the same
+    EXPECT_DOUBLE_EQ(Daq.Ch192[6], 1638 / 4095.0 * 5.0);
+    EXPECT_EQ(Daq.DigitalInputs, 0x40);
+}
+
+TEST_F(Frames, EightBitBoardsGoToTheChannelOfTheFrame) {
+    Fields f;
+    f.channel = '5';
+    f.a = 255;
+    f.b = 51;
+    decode(f);
+    EXPECT_DOUBLE_EQ(Daq.Ch1112A[5], 5.0);
+    EXPECT_DOUBLE_EQ(Daq.Ch1112B[5], 1.0);
+    EXPECT_EQ(Daq.Ch1112A[4], 5.0); // start-up values elsewhere
+    EXPECT_EQ(Daq.Ch1112B[4], 5.0);
+    EXPECT_EQ(Daq.Ch1112B[3], 0.0);
+}
+
+TEST_F(Frames, CoverAndBrakeSwitchAreSupervisedOnlyFromTheFiftiethFrame) {
+    Program.TesterType = 5;
+    Fields open;
+    open.channel = '4';
+    open.a = 255; // brake switch open
+    open.b = 0;   // cover open
+    for (int k = 1; k <= 49; ++k)
+        decode(open);
+    EXPECT_EQ(Program.CoverOpen, 0);
+    EXPECT_EQ(Program.BrakeSwitchOpen, 0);
+    decode(open);
+    EXPECT_EQ(datateller, 50);
+    EXPECT_EQ(Program.CoverOpen, 1);
+    EXPECT_EQ(Program.BrakeSwitchOpen, 1);
+    decode(open);
+    EXPECT_EQ(datateller, 50);
+
+    HeatbOnOff = 1; // the heat-balance set-up has neither switch
+    decode(open);
+    EXPECT_EQ(Program.CoverOpen, 0);
+    EXPECT_EQ(Program.BrakeSwitchOpen, 0);
+    EXPECT_EQ(Daq2.Ch1112B[4], 5.0);
+
+    HeatbOnOff = 0;
+    Program.TesterType = 2; // other benches: the flags are left as they are
+    decode(open);
+    EXPECT_EQ(Program.CoverOpen, 0);
+}
+
+TEST_F(Frames, FrameMonitorShowsWordsChannelAndCheckByte) {
+    Panel[PanelController] = ui::loadPanel(0, "popups.uir", 1);
+    ASSERT_GT(Panel[PanelController], 0);
+    Daq.FlowFreq = 12.9; // shown as held before this frame
+    Fields f;
+    f.w[6] = 77;
+    f.channel = '1';
+    f.a = 7;
+    f.b = 200;
+    f.inputs = 32;
+    const Frame fr = frameOf(f);
+    splitdata(fr.data());
+    EXPECT_EQ(text(Panel[PanelController], kComPanelFrameMonitor),
+              "03000;00100;00012;04095;02048;00819;01638;000771;0071;2001;032;" +
+                  conv::format("%03d", fr[18]));
+    Panel[PanelController] = 0;
+}
+
+TEST_F(Frames, OnlyWholeFramesWithTheirSumCount) {
+    Frame good = frameOf(Fields{});
+    EXPECT_TRUE(PICFrameAccepted(good.data(), 19));
+    EXPECT_FALSE(PICFrameAccepted(good.data(), 18));
+    EXPECT_FALSE(PICFrameAccepted(good.data(), 0));
+    Frame bad = good;
+    bad[18] = static_cast<unsigned char>(bad[18] + 1);
+    EXPECT_FALSE(PICFrameAccepted(bad.data(), 19));
+    bad = good;
+    bad[3] ^= 0x10; // a changed data byte
+    EXPECT_FALSE(PICFrameAccepted(bad.data(), 19));
+}
+
+TEST_F(Frames, FirmwareVersionIsTheFirstNumberOfTheText) {
+    const std::pair<const char*, double> found[] = {
+        {"BENCHSIM V1.7", 1.7}, {"V1.6 RB", 1.6}, {"x12.5y3", 12.5}, {"v.5", 5.0}, {"2", 2.0}};
+    for (auto [text, expected] : found) {
+        double v = -1.0;
+        EXPECT_TRUE(FirmwareVersionFromText(text, &v)) << text;
+        EXPECT_DOUBLE_EQ(v, expected) << text;
+    }
+    for (const char* text : {"", "no number", "V.x"}) {
+        double v = -1.0;
+        EXPECT_FALSE(FirmwareVersionFromText(text, &v)) << text;
+        EXPECT_EQ(v, -1.0) << text;
+    }
+}
+
+TEST_F(Frames, OnlyATextEndingInRThenBIsTheWrongProcessor) {
+    EXPECT_TRUE(IsWrongProcessor("CTRL V2.0 RB"));
+    EXPECT_TRUE(IsWrongProcessor("RB"));
+    EXPECT_FALSE(IsWrongProcessor("CTRL V2.0 BR"));
+    EXPECT_FALSE(IsWrongProcessor("CTRL RB "));
+    EXPECT_FALSE(IsWrongProcessor("B"));
+    EXPECT_FALSE(IsWrongProcessor(""));
+}
+
+} // namespace
