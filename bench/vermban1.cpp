@@ -1,1 +1,479 @@
-// Start-up, measurement tick and main screen of the bench program.
+// Start-up, shut-down, panel scaling and the main screen's language texts.
+
+#include "bench/vermban1.h"
+
+#include "bench/CommandWords.h"
+#include "bench/ConfigSettings.h"
+#include "bench/MicroProcessor.h"
+#include "bench/ModBus.h"
+#include "bench/SensorChannels.h"
+#include "bench/later.h"
+#include "bench/vermFIO.h"
+#include "platform/clock/clock.h"
+#include "platform/core/convert.h"
+#include "platform/files/files.h"
+#include "platform/ui/frontend.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+#include <vector>
+
+int startuplogohandle = 0;
+int vermbpanl = 0;
+int statuspanelhandle = 0;
+int MainMenuBarHandle = 0;
+int plotgraphpanl = 0;
+std::atomic<int> Panel[PanelSlotCount] = {};
+
+ScreenInfo Screen;
+PanelGeometry myPanel;
+double myPanelratio = 1.0;
+PanelPosition pnlpos;
+HoursMeterData HoursMeter;
+
+std::atomic<double> InitManifoldPressure{0.0};
+std::atomic<double> InitManifoldPressureExhaust{0.0};
+
+namespace {
+
+constexpr const char* kPanelFile = "vermb1.uir";
+constexpr int kLogoPanel = 9;
+constexpr int kMainPanel = 11;
+constexpr int kStatusPanel = 10;
+constexpr int kPlotPanel = 4;
+constexpr int kMainMenuBar = 3;
+constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
+constexpr int kHydraulicPanel = 6;
+constexpr int kHydraulicFlowUnitRing = 7;
+constexpr const char* kVersionText = "V7.02";
+
+int panelInt(int panel, int attr) {
+    int v = 0;
+    ui::getPanelAttribute(panel, attr, v);
+    return v;
+}
+
+int ctrlInt(int panel, int ctrl, int attr) {
+    int v = 0;
+    ui::getCtrlAttribute(panel, ctrl, attr, v);
+    return v;
+}
+
+// In hydraulic mode the main panel keeps its stored place and height and carries the pump
+// panel as a child below control 72.
+void LoadHydraulicPanel() {
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 0);
+    pnlpos.width = panelInt(vermbpanl, ui::ATTR_WIDTH);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_TOP, pnlpos.top);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_LEFT, pnlpos.left);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, pnlpos.height + 45);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_WIDTH, pnlpos.width);
+
+    pnlpos.top = ctrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_TOP);
+    pnlpos.left = ctrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_LEFT);
+
+    const bool alternative = Hydr.AltBenchSetup == 1;
+    const int child =
+        ui::loadPanel(vermbpanl, kPanelFile, alternative ? kHydraulicAltPanel : kHydraulicPanel);
+    if (child <= 0) {
+        ui::messagePopup("", "Cannot find panel or file to load!");
+        Hydr.HydrPanel = 0;
+        return;
+    }
+    Hydr.HydrPanel = child;
+    if (!alternative) Read_Hydraulic_Settings();
+    ui::setPanelAttribute(child, ui::ATTR_TOP, pnlpos.top + 60);
+    ui::setPanelAttribute(child, ui::ATTR_LEFT, pnlpos.left);
+}
+
+// The height the desktop grants for the display less 40 pixels decides the scale; the width
+// follows in the loaded aspect ratio.
+void FitMainPanelToScreen() {
+    myPanel.Scale = 1.0;
+    ui::getScreenSize(Screen.Width, Screen.Height);
+    myPanel.Height = panelInt(vermbpanl, ui::ATTR_HEIGHT);
+    myPanel.Width = panelInt(vermbpanl, ui::ATTR_WIDTH);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, Screen.Height - 40);
+    const int granted = panelInt(vermbpanl, ui::ATTR_HEIGHT);
+    if (myPanel.Height > 0) {
+        ui::setPanelAttribute(
+            vermbpanl, ui::ATTR_WIDTH,
+            conv::toInt<int>(static_cast<double>(granted) * myPanel.Width / myPanel.Height));
+        myPanel.Scale = static_cast<double>(granted) / myPanel.Height;
+    }
+    myPanelratio = myPanel.Scale;
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_TOP, ui::AUTO_CENTER);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_LEFT, ui::AUTO_CENTER);
+}
+
+// The colours of the speed meter's map come from the panel file; the settings give the values.
+void ReadSpeedColourRamp() {
+    std::vector<ui::ColorMapEntry> entries;
+    int above = 0;
+    bool interpolate = false;
+    if (ui::getColorRamp(vermbpanl, kMainSpeedMeter, entries, above, interpolate) < 0) return;
+    for (std::size_t i = 0; i < entries.size() && i < 3; ++i) {
+        Program.RpmColorRamp[i].value = entries[i].value;
+        Program.RpmColorRamp[i].colour = entries[i].color;
+    }
+    Program.RpmRampHiColor = above;
+    Program.RpmRampInterp = interpolate ? 1 : 0;
+}
+
+void ApplyStoredDisplayUnits() {
+    if (NM_TO_FTLBS_Factor != 1.0)
+        FTLBS_TOGGLE(vermbpanl, 40, ui::EVENT_COMMIT, nullptr, 0, 0);
+    else
+        NM_TOGGLE(vermbpanl, 41, ui::EVENT_COMMIT, nullptr, 0, 0);
+    if (PK_to_HP_Factor != 1.0)
+        PK_TOGGLE(vermbpanl, 42, ui::EVENT_COMMIT, nullptr, 0, 0);
+    else
+        KW_TOGGLE(vermbpanl, 43, ui::EVENT_COMMIT, nullptr, 0, 0);
+    if (Hydr.HydrPanel > 0)
+        ui::setCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, HydraulicFlowInGPM.load());
+}
+
+void ApplyPT100Defaults() {
+    PT100[0].minVoltage = 0.0;
+    PT100[0].maxVoltage = 5.0;
+    PT100[0].minTemp = 0.0;
+    PT100[0].maxTemp = 200.0;
+    PT100[1].minVoltage = 1.0;
+    PT100[1].maxVoltage = 5.0;
+    PT100[1].minTemp = 0.0;
+    PT100[1].maxTemp = 150.0;
+}
+
+// Lets the front end paint now: start-up blocks the main thread for whole seconds, and the
+// logo and the main screen should be seen meanwhile.
+void ShowNow(int panel) {
+    ui::displayPanel(panel);
+    ui::processDrawEvents();
+}
+
+// Logo, main screen with its child panels and menu bar, fitting, plot panel.
+bool LoadPanels() {
+    startuplogohandle = ui::loadPanel(0, kPanelFile, kLogoPanel);
+    if (startuplogohandle <= 0) return false;
+    ui::setCtrlVal(startuplogohandle, kLogoStatusText, kVersionText);
+    PlotLogo(startuplogohandle);
+    ShowNow(startuplogohandle);
+    clk::delay(1.0);
+
+    // The platform's loops sleep while idle, so there is no sleep policy to choose.
+    vermbpanl = ui::loadPanel(0, kPanelFile, kMainPanel);
+    if (vermbpanl <= 0) return false;
+
+    // The place and the hydraulic flags are 0 unless the configuration holds them.
+    pnlpos = PanelPosition{};
+    Hydr.ShowHydraulic = 0;
+    Hydr.AltBenchSetup = 0;
+    Hydr.HydrPanel = 0;
+    ReadSingleSettInt("Panel Settings top", &pnlpos.top);
+    ReadSingleSettInt("Panel Settings left", &pnlpos.left);
+    ReadSingleSettInt("Panel Settings width", &pnlpos.width);
+    ReadSingleSettInt("Panel Settings height", &pnlpos.height);
+    ReadSingleSettInt("Show Hydraulic panel", &Hydr.ShowHydraulic);
+    ReadSingleSettInt("Show Ostrabundel setup", &Hydr.AltBenchSetup);
+    if (Hydr.ShowHydraulic == 1) LoadHydraulicPanel();
+
+    statuspanelhandle = ui::loadPanel(vermbpanl, kPanelFile, kStatusPanel);
+    if (statuspanelhandle <= 0) return false;
+    if (Hydr.ShowHydraulic == 1)
+        ui::displayImageFile(statuspanelhandle, kStatusPicture, "bmp\\flow.ico");
+
+    MainMenuBarHandle = ui::loadMenuBar(vermbpanl, kPanelFile, kMainMenuBar);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
+    FitMainPanelToScreen();
+    ResizePanel(statuspanelhandle, 1);
+
+    plotgraphpanl = ui::loadPanel(0, kPanelFile, kPlotPanel);
+    return plotgraphpanl > 0;
+}
+
+// Texts, settings, the main screen shown, the logo gone.
+void PrepareMainScreen() {
+    ReadLanguageSett();
+    BenamingenHoofdscherm(DefaultLang.get().c_str());
+    LanguageChecked();
+
+    DOLowByte(0);
+    ReadSpeedColourRamp();
+    initVermbank();
+
+    ui::setCtrlAttribute(vermbpanl, kMainPowerSetpoint, ui::ATTR_VISIBLE, 0);
+    ui::setCtrlAttribute(vermbpanl, kMainTorqueSetpoint, ui::ATTR_VISIBLE, 0);
+    ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, 1);
+    ui::setCtrlAttribute(vermbpanl, kMainOpeningLamp, ui::ATTR_VISIBLE, 1);
+    ui::setCtrlAttribute(vermbpanl, kMainClosingLamp, ui::ATTR_VISIBLE, 1);
+    ShowNow(vermbpanl);
+    if (Hydr.HydrPanel > 0) ShowNow(Hydr.HydrPanel);
+
+    SetSettingsForMenubar();
+    ui::discardPanel(startuplogohandle);
+    startuplogohandle = 0;
+}
+
+// The links, the remaining settings files and the temperature screen.
+void OpenLinksAndReadSettings() {
+    ResetAllDaqValues();
+    TableTestRun = 0;
+    AutoTestCVI = 0;
+
+    // The thread (with the tick's timer) runs whether or not port A is used: a TCP client gets
+    // its values without a controller, and the tick must run for it.
+    StartCommunicationThread();
+    EnableDisableLabcrdRS232();
+
+    logcounter = 0;
+    HoursMeter.Ticks = 0;
+    clk::delay(1.0);
+
+    InitialiseModBusDll();
+
+    double reference = 0.0;
+    GetManifoldPressure(&reference);
+    InitManifoldPressure = reference;
+    reference = 0.0;
+    Get1112BCh5(&reference);
+    InitManifoldPressureExhaust = reference;
+
+    ReadCallvalues_FF();
+
+    ReadSingleSett("Engine Runtime", &HoursMeter.StoredHours);
+    ReadSingleSett("NM_TO_FTLBS_Factor", &NM_TO_FTLBS_Factor);
+    ReadSingleSett("PK_to_HP_Factor", &PK_to_HP_Factor);
+    ReadSingleSett("HydraulicFlowInGPM", &HydraulicFlowInGPM);
+    ApplyStoredDisplayUnits();
+
+    int tcpRole = 0;
+    ReadSingleSettInt("TCPonof", &tcpRole);
+    if (tcpRole == 3) {
+        if (const int com = Panel[PanelController]; com > 0)
+            ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
+    }
+
+    ReadPIDSettings();
+    ReadInductiveWaterFlowSettings();
+
+    GraphSet.ScalingMode = 1;
+    FuelFlowMeter.Total = 0.0;
+
+    ViewTemperatures1(MainMenuBarHandle, 27, nullptr, vermbpanl);
+
+    if (ReadPT100Settings() == 0) ApplyPT100Defaults();
+}
+
+// Statics are destroyed after VermbankMain returns; a thread still running then would touch
+// them. The tick reads the ModBus values, so its thread goes first.
+void EndThreads() {
+    StopCommunicationThread();
+    StopModBusComm();
+}
+
+} // namespace
+
+int VermbankMain() {
+    const std::string folder = fs::programFolder();
+    if (!ui::frontEnd()) return -1;
+    fs::setWorkingFolder(folder);
+
+    CheckIfConfigFileExist();
+
+    // Held until the run ends; the kernel drops it if the process dies. A lock that cannot be
+    // taken at all (a read-only folder) is no sign of another instance.
+    fs::InstanceLock instanceLock;
+    if (instanceLock.acquire() == fs::InstanceLock::Result::HeldElsewhere) {
+        ui::messagePopup("", "Pervalintor program is already active!");
+        return 0;
+    }
+
+    ui::registerCallback("ExitVermbank", ExitVermbank);
+    ui::registerCallback("thePanelCallback", thePanelCallback);
+
+    if (!LoadPanels()) return -1;
+    PrepareMainScreen();
+    OpenLinksAndReadSettings();
+
+    ui::runUserInterface();
+
+    EndThreads();
+    return 0;
+}
+
+void initVermbank() {
+    ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
+    SetSettingsFromFile();
+    ReadCallvalues();
+}
+
+int ExitVermbank(int, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT) return 0;
+
+    StopModBusComm();
+    if (const int com = Panel[PanelController]; com > 0)
+        ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
+    DOLowByte(Throttle.StopPattern);
+    clk::delay(0.1);
+    if (RS232onoffA != 0) {
+        ClosePortController();
+        clk::delay(0.1);
+    }
+    clk::delay(2.0);
+    if (TCPonof > 1) CheckTCPreg();
+
+    // A run always counts at least one tick. The stored hours are read afresh: the hour-meter
+    // panel may have zeroed them meanwhile.
+    if (HoursMeter.Ticks < 1) HoursMeter.Ticks = 1;
+    double hours = HoursMeter.Ticks / kTicksPerHour;
+    double stored = 0.0;
+    ReadSingleSett("Engine Runtime", &stored);
+    hours += stored;
+    HoursMeter.Hours = hours;
+    WriteSingleSett("Engine Runtime", hours);
+
+    WriteSingleSett("NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
+    WriteSingleSett("PK_to_HP_Factor", PK_to_HP_Factor);
+    if (Hydr.HydrPanel > 0) {
+        double flowUnit = 0.0;
+        if (ui::getCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, flowUnit) >= 0)
+            HydraulicFlowInGPM = flowUnit;
+    }
+    WriteSingleSett("HydraulicFlowInGPM", HydraulicFlowInGPM);
+
+    ui::quitUserInterface(0);
+    return 0;
+}
+
+// ---- panel scaling ----
+
+int ResizePanel(int panel, int centre) {
+    int width = 0, height = 0;
+    if (ui::getPanelAttribute(panel, ui::ATTR_WIDTH, width) < 0 ||
+        ui::getPanelAttribute(panel, ui::ATTR_HEIGHT, height) < 0)
+        return 0;
+    ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, conv::toInt<int>(myPanel.Scale * height));
+    ui::setPanelAttribute(panel, ui::ATTR_WIDTH, conv::toInt<int>(myPanel.Scale * width));
+    if (centre != 0) {
+        ui::setPanelAttribute(panel, ui::ATTR_TOP, ui::AUTO_CENTER);
+        ui::setPanelAttribute(panel, ui::ATTR_LEFT, ui::AUTO_CENTER);
+    } else {
+        ui::setPanelAttribute(panel, ui::ATTR_TOP,
+                              panelInt(vermbpanl, ui::ATTR_TOP) +
+                                  panelInt(vermbpanl, ui::ATTR_MENU_HEIGHT));
+        ui::setPanelAttribute(panel, ui::ATTR_LEFT, panelInt(vermbpanl, ui::ATTR_LEFT));
+    }
+    return 0;
+}
+
+namespace {
+
+// Moves a caption so that its centre lies under the centre of the meter with its label.
+void CentreCaptionUnder(int meter, int caption) {
+    int top = 0, left = 0, height = 0, width = 0;
+    if (ui::getCtrlBoundingRect(vermbpanl, meter, top, left, height, width) < 0) return;
+    const int centre = left + width / 2;
+    ui::setCtrlAttribute(vermbpanl, caption, ui::ATTR_LEFT,
+                         centre - ctrlInt(vermbpanl, caption, ui::ATTR_WIDTH) / 2);
+}
+
+} // namespace
+
+void UpdateAfterScreenResize() {
+    ui::setCtrlAttribute(vermbpanl, kMainSpeedMeter, ui::ATTR_LABEL_LEFT, ui::AUTO_CENTER);
+    ui::setCtrlAttribute(vermbpanl, kMainTorqueMeter, ui::ATTR_LABEL_LEFT, ui::AUTO_CENTER);
+    CentreCaptionUnder(kMainTorqueMeter, kMainTorqueCaption);
+    ui::setCtrlAttribute(vermbpanl, kMainPowerMeter, ui::ATTR_LABEL_LEFT, ui::AUTO_CENTER);
+    CentreCaptionUnder(kMainPowerMeter, kMainPowerCaption);
+}
+
+int thePanelCallback(int, int, void*, int, int) {
+    ui::processDrawEvents();
+    UpdateAfterScreenResize();
+    return 0;
+}
+
+// ---- logo ----
+
+void PlotLogo(int panel) {
+    constexpr int kPoints = 20;
+    static constexpr double kTorque[kPoints] = {112.7, 130.7, 132.3, 131.9, 143.0, 137.0, 140.0,
+                                                140.0, 139.5, 139.5, 140.1, 136.0, 128.9, 128.5,
+                                                130.2, 118.0, 112.8, 109.3, 103.6, 88.9};
+    double rpm[kPoints];
+    double scaledPower[kPoints]; // drawn x 2.5 so that it shares the torque axis
+    for (int i = 0; i < kPoints; ++i) {
+        rpm[i] = 1490.0 + 250.0 * i;
+        scaledPower[i] = rpm[i] / 60.0 * 6.283185308 * kTorque[i] / 1000.0 * 2.5;
+    }
+    ui::plotXY(panel, kLogoGraph, rpm, kTorque, kPoints, ui::makeColor(255, 255, 0), ui::LINE_SOLID,
+               1);
+    ui::plotXY(panel, kLogoGraph, rpm, scaledPower, kPoints, ui::makeColor(255, 0, 0),
+               ui::LINE_SOLID, 1);
+}
+
+// ---- main-screen texts ----
+
+void BenamingenHoofdscherm(const char* path) {
+    const std::string file = path != nullptr ? path : "";
+    // The language choice is read afresh as for every panel, but this filler reads the file it
+    // is given: the language menu relabels the screen before it stores the new choice.
+    ReadLanguageSett();
+
+    const int p = vermbpanl;
+    const int m = MainMenuBarHandle;
+    const LanguageText texts[] = {
+        LangTitle("MAIN_EddyC", p),
+        LangLabel("MAIN_LabelBrakeSlider", p, 14),
+        LangLabel("MAIN_LabelThrottleSlider", p, 15),
+        LangLabel("MAIN_RecThrottleOnOff", p, 17),
+        LangLabel("MAIN_AmbientTemp", p, 11),
+        LangLabel("MAIN_CoollantTemp", p, 10),
+        LangLabel("MAIN_ExhaustTemp", p, 9),
+        LangLabel("MAIN_BrakeTemp", p, 12),
+        LangBuffer("MAIN_RecIndRealTime", RecIndRealTime),
+        LangBuffer("MAIN_RecIndPlayM", RecIndPlay),
+        LangBuffer("MAIN_RecIndDblSpeed", RecIndDblSpeed),
+        LangBuffer("MAIN_RecIndPause", RecIndPause),
+        LangBuffer("MAIN_RecIndRecord", RecIndRecording),
+        LangBuffer("MAIN_RecIndNoData", RecIndNoData),
+        LangBuffer("MAIN_OpenYourFile", OpenYourFile),
+        LangBuffer("MAIN_SaveYourFile", SaveYourFile),
+        LangBuffer("MAIN_TitleTurnPot", TitleTurnPot),
+        LangBuffer("MAIN_TurnPotLeft", TurnPotLeft),
+        LangBuffer("MAIN_TurnPotRight", TurnPotRight),
+        LangMenuItem("MainM_Program", m, 2),
+        LangMenuItem("MainM_Exit", m, 3),
+        LangMenuItem("MainM_About", m, 5),
+        LangBuffer("MainM_About", Aboutqvm),
+        LangMenuItem("MainM_Settings", m, 6),
+        LangMenuItem("MainM_Setp", m, 7),
+        LangMenuItem("MainM_Calib_", m, 8),
+        LangMenuItem("MainM_Language", m, 10),
+        LangMenuItem("MainM_LangDutch", m, 12),
+        LangMenuItem("MainM_LangEnglish", m, 13),
+        LangMenuItem("MainM_LangFrance", m, 14),
+        LangMenuItem("MainM_LangGerman", m, 15),
+        LangMenuItem("MainM_View", m, 18),
+        LangMenuItem("MainM_Fuelc_", m, 19),
+        LangMenuItem("MainM_Heatb", m, 24),
+        LangMenuItem("MainM_Quorix_1000", m, 25),
+        LangMenuItem("MainM_AirPresP", m, 26),
+        LangMenuItem("MainM_Temperature1", m, 27),
+        LangMenuItem("MainM_TestProgs", m, 31),
+        LangMenuItem("MainM_SetEngineType", m, 32),
+        LangMenuItem("MainM_SemiAutoTest", m, 34),
+        LangMenuItem("MainM_AutoTestSett", m, 36),
+        LangMenuItem("MainM_StartAutoTest", m, 37),
+        LangMenuItem("MainM_StopAutoTest", m, 38),
+        LangMenuItem("MainM_Duration_Test", m, 40),
+        LangMenuItem("MainM_TestReports", m, 45),
+    };
+
+    // The PID item's dimming comes from the configuration and must survive the relabelling.
+    int pidDimmed = 0;
+    const bool pidKnown =
+        ui::getMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
+    FillLanguageTexts(file, kLangLimit82, texts);
+    if (pidKnown) ui::setMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed);
+}

@@ -1,0 +1,248 @@
+// Minimal stand-ins for routines and records of modules that are not written yet.
+
+#include "bench/later.h"
+
+#include "bench/EngineValues.h"
+#include "testprograms/autotest.h"
+
+#include "platform/ui/ui.h"
+
+HydraulicData Hydr;
+WaterFlowSensorSettings WaterFlow;
+GraphSettings GraphSet;
+
+int ServerConnected = 0;
+int Clientconnected = 0;
+
+void TCPregisterServer()
+{
+    // Filled in later.
+    ServerConnected = 1;
+}
+
+void TCPregisterClient()
+{
+    // Filled in later.
+    Clientconnected = 1;
+}
+
+void TCPunregisterServer()
+{
+    // Filled in later.
+    ServerConnected = 0;
+}
+
+void TCPdisconnectClient()
+{
+    // Filled in later.
+    Clientconnected = 0;
+}
+
+EngineLoadTable EngineLoad;
+std::atomic<int> AutoTestCVI{0};
+std::atomic<int> TableTestRun{0};
+DurationLoadState DurationLoad;
+std::atomic<int> GeneralPanelHandle{0};
+
+// The ranges a missing PT100Config.ini leaves: 0..5 V = 0..200 degC, 1..5 V = 0..150 degC.
+PT100Range PT100[2] = {{0.0, 5.0, 0.0, 200.0}, {1.0, 5.0, 0.0, 150.0}};
+
+
+std::atomic<int> Simulation{0};
+
+char RecIndRealTime[84] = "Real time";
+char RecIndRecording[84] = "Recording";
+char RecIndPause[84] = "Pause";
+char RecIndPlay[84] = "Play";
+char RecIndDblSpeed[84] = "Double speed";
+char RecIndNoData[84] = "No data";
+char OpenYourFile[84] = "Open your file";
+char SaveYourFile[84] = "Save your file";
+char Aboutqvm[84] = " ";
+
+void Read_Hydraulic_Settings()
+{
+    // Filled in later.
+}
+
+void LanguageChecked()
+{
+    // Filled in later.
+}
+
+void SetSettingsForMenubar()
+{
+    // Filled in later.
+}
+
+void DisableMenubarEddyC(int)
+{
+    // Filled in later.
+}
+
+
+void CheckTCPreg()
+{
+    // Filled in later.
+}
+
+void ReadPIDSettings()
+{
+    // Filled in later.
+}
+
+void ReadInductiveWaterFlowSettings()
+{
+    // Filled in later.
+}
+
+int ViewTemperatures1(int, int, void*, int)
+{
+    // Filled in later.
+    return 0;
+}
+
+int ReadPT100Settings()
+{
+    // Filled in later.
+    return 0;
+}
+
+void CalcAVRgrsec()
+{
+    // Filled in later.
+}
+
+void Get_Druk(double* out)
+{
+    // Filled in later.
+    *out = 0.0;
+}
+
+void Get_OilT(double* out)
+{
+    // Filled in later.
+    *out = 0.0;
+}
+
+void Get_Flow(double* out)
+{
+    // Filled in later.
+    *out = 0.0;
+}
+
+std::atomic<int> pwrcrvlogpanel{0};
+
+void SuperViseSemiAutoRPM(double, double, double, double, double)
+{
+    // Filled in later.
+}
+
+void Dis_EnableButtons(int)
+{
+    // Filled in later.
+}
+
+std::atomic<double> StartRPM{0.0};
+std::atomic<double> StopRPM{0.0};
+std::atomic<double> StepRPM{0.0};
+std::atomic<int> LowToHigh{0};
+std::atomic<double> StartMinEGT{0.0};
+std::atomic<double> StartMaxEGT{0.0};
+
+int IsRPMStable(double, double)
+{
+    // Filled in later.
+    return 1;
+}
+
+int CANCAUTOTST(int, int, void*, int)
+{
+    // Filled in later.
+    ArrayEnd = logcounter.load();
+    AutoTestCVI = 0;
+    GetStartRPMOnce = 0;
+    return 0;
+}
+
+double SuperViseTableTest(double)
+{
+    // Filled in later.
+    return RPM.Setpoint;
+}
+
+DurationLoadRow DLV_Active;
+
+void PI_Throttle_for_Torque()
+{
+    // Filled in later.
+}
+
+void SuperViseEngineLoadTableTest()
+{
+    // Filled in later.
+}
+
+int GetRPMcontrolValues(double*)
+{
+    // Filled in later.
+    return 0;
+}
+
+void ProcessEnergyBalance()
+{
+    // Filled in later.
+}
+
+std::atomic<double> RPMdat[kRecorderSamples] = {};
+std::atomic<double> Nmdat[kRecorderSamples] = {};
+std::atomic<double> kWdat[kRecorderSamples] = {};
+std::atomic<double> Brakedat[kRecorderSamples] = {};
+std::atomic<double> Throtdat[kRecorderSamples] = {};
+std::atomic<double> UserRPM[kRecorderSamples] = {};
+std::atomic<int> SmplIndx{0};
+std::atomic<int> Rec{0};
+
+std::atomic<int> BrakeWarningActive{0};
+
+void ZQT480_WarningCoverOpen()
+{
+    // Filled in later.
+}
+
+void ZQT480_BrakeSwitchOpen()
+{
+    // Filled in later.
+}
+
+void SuperviseEngineWarnings(double, double, double, double)
+{
+    // Filled in later.
+}
+
+void SuperviseBrakeTemperature(double, double)
+{
+    // Filled in later.
+}
+
+std::atomic<int> Temp1Meas{0};
+std::atomic<int> TMPPlaying{0};
+std::atomic<int> TMPPause{0};
+std::atomic<int> F1TempPrn{0};
+
+void DisplayPltValues(double, double, double, double, double, double, double, double, double,
+                      double, double, double, double)
+{
+    // Filled in later.
+}
+
+void PrintPltValues(double, double, double, double, double, double, double, double, double,
+                    double)
+{
+    // Filled in later.
+}
+
+void TCPSendToClientString(EngineValues*)
+{
+    // Filled in later.
+}
