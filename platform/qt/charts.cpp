@@ -1,0 +1,340 @@
+// Graphs (x/y plots on a left and a right y axis, two cursors the operator drags) and strip
+// charts (traces that scroll as points arrive), both on Qt Charts.
+
+#include "platform/qt/qtgui.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui::qt {
+
+namespace {
+
+Qt::PenStyle penStyle(int style) {
+    switch (style) {
+    case LINE_DASH:
+        return Qt::DashLine;
+    case LINE_DOT:
+        return Qt::DotLine;
+    case LINE_DASH_DOT:
+        return Qt::DashDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+QChart* newChart() {
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->hide();
+    chart->setPlotAreaBackgroundVisible(true);
+    return chart;
+}
+
+void styleAxis(QValueAxis* ax, const QColor& ink) {
+    ax->setLabelsColor(ink);
+    ax->setTitleBrush(ink);
+    ax->setLinePenColor(ink);
+    ax->setGridLineColor(QColor(128, 128, 128));
+    ax->setMinorGridLineVisible(false);
+    ax->setLabelFormat(QStringLiteral("%g")); // "10", not "10.0": fits beside small plots
+    QFont f = ax->labelsFont();
+    f.setPixelSize(10);
+    ax->setLabelsFont(f);
+    ax->setTitleFont(f);
+}
+
+void setRange(QValueAxis* ax, double lo, double hi) {
+    if (!(hi > lo)) hi = lo + 1;
+    if (ax->min() != lo || ax->max() != hi) ax->setRange(lo, hi);
+}
+
+// ---- graph ----
+class GraphView : public QChartView {
+  public:
+    GraphView(QChart* chart) : QChartView(chart) { setRenderHint(QPainter::Antialiasing, false); }
+    std::function<void(int, QPointF, bool)> onCursor; // cursor, value, finished
+    double cx[2] = {0, 0}, cy[2] = {0, 0};
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    QColor cursorColor[2];
+
+    QPointF toValue(QPointF scenePos) const {
+        const QRectF a = chart()->plotArea();
+        const double fx = a.width() > 0 ? (scenePos.x() - a.left()) / a.width() : 0;
+        const double fy = a.height() > 0 ? (a.bottom() - scenePos.y()) / a.height() : 0;
+        return {xmin + std::clamp(fx, 0.0, 1.0) * (xmax - xmin),
+                ymin + std::clamp(fy, 0.0, 1.0) * (ymax - ymin)};
+    }
+    QPointF toScene(double x, double y) const {
+        const QRectF a = chart()->plotArea();
+        return {a.left() + (x - xmin) / (xmax - xmin) * a.width(),
+                a.bottom() - (y - ymin) / (ymax - ymin) * a.height()};
+    }
+
+  protected:
+    void drawForeground(QPainter* p, const QRectF&) override {
+        const QRectF a = chart()->plotArea();
+        p->save();
+        p->setClipRect(a);
+        for (int i = 0; i < 2; ++i) {
+            if (cx[i] < xmin || cx[i] > xmax) continue;
+            const QPointF at = toScene(cx[i], cy[i]);
+            p->setPen(QPen(cursorColor[i], 1, Qt::DashLine));
+            p->drawLine(QPointF(at.x(), a.top()), QPointF(at.x(), a.bottom()));
+            if (cy[i] >= ymin && cy[i] <= ymax)
+                p->drawLine(QPointF(a.left(), at.y()), QPointF(a.right(), at.y()));
+            p->setPen(QPen(cursorColor[i], 2));
+            p->drawEllipse(at, 4, 4);
+        }
+        p->restore();
+    }
+    void mousePressEvent(QMouseEvent* ev) override {
+        if (ev->button() != Qt::LeftButton || !onCursor) return;
+        const QPointF sp = mapToScene(ev->position().toPoint());
+        if (!chart()->plotArea().contains(sp)) return;
+        // The cursor nearer along x follows the mouse.
+        const double d0 = std::abs(toScene(cx[0], 0).x() - sp.x());
+        const double d1 = std::abs(toScene(cx[1], 0).x() - sp.x());
+        drag_ = d1 < d0 ? 1 : 0;
+        moveCursor(sp, false);
+    }
+    void mouseMoveEvent(QMouseEvent* ev) override {
+        if (drag_ >= 0) moveCursor(mapToScene(ev->position().toPoint()), false);
+    }
+    void mouseReleaseEvent(QMouseEvent* ev) override {
+        if (drag_ < 0) return;
+        moveCursor(mapToScene(ev->position().toPoint()), true);
+        drag_ = -1;
+    }
+
+  private:
+    void moveCursor(QPointF sp, bool finished) {
+        const QPointF v = toValue(sp);
+        cx[drag_] = v.x();
+        cy[drag_] = v.y();
+        scene()->update();
+        viewport()->update();
+        onCursor(drag_ + 1, v, finished);
+    }
+    int drag_ = -1;
+};
+
+class GraphHost : public CtrlHost {
+  public:
+    GraphHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
+        chart_ = newChart();
+        for (int i = 0; i < 3; ++i) {
+            axes_[i] = new QValueAxis;
+            chart_->addAxis(axes_[i], i == AXIS_X        ? Qt::AlignBottom
+                                      : i == AXIS_LEFT_Y ? Qt::AlignLeft
+                                                         : Qt::AlignRight);
+        }
+        view_ = new GraphView(chart_);
+        view_->onCursor = [this](int cursor, QPointF v, bool finished) {
+            if (finished) input::moveGraphCursor(panel(), ctrl(), cursor, v.x(), v.y());
+        };
+        adopt(view_);
+    }
+
+  protected:
+    void applyKind(const read::ControlState&, bool) override {
+        const read::GraphState g = read::graph(panel(), ctrl());
+        if (!g.valid) return;
+        const QColor ink = toColor(s_.textColor);
+        chart_->setBackgroundBrush(toColor(s_.color));
+        chart_->setPlotAreaBackgroundBrush(toColor(g.plotBgColor));
+        for (int i = 0; i < 3; ++i) {
+            const read::Axis& a = g.axes[i];
+            QValueAxis* ax = axes_[i];
+            styleAxis(ax, ink);
+            setRange(ax, a.min, a.max);
+            // The divisions asked for, as far as their numbers still fit beside the plot.
+            const int room = i == AXIS_X ? (width() - 80) / 36 : (height() - 50) / 18;
+            int div = std::clamp(a.divisions, 1, 50);
+            // Fewer divisions that still split the axis evenly: 10 becomes 5, not 9.
+            while (div > std::max(1, room)) {
+                int d = std::max(1, room);
+                while (a.divisions % d)
+                    --d;
+                div = d;
+            }
+            ax->setTickCount(div + 1);
+            ax->setGridLineVisible(a.grid);
+            ax->setTitleText(toQt(a.name));
+            ax->setVisible(a.visible);
+        }
+        syncPlots(g);
+        view_->xmin = g.axes[AXIS_X].min;
+        view_->xmax =
+            g.axes[AXIS_X].max > g.axes[AXIS_X].min ? g.axes[AXIS_X].max : g.axes[AXIS_X].min + 1;
+        view_->ymin = g.axes[AXIS_LEFT_Y].min;
+        view_->ymax = g.axes[AXIS_LEFT_Y].max > g.axes[AXIS_LEFT_Y].min
+                          ? g.axes[AXIS_LEFT_Y].max
+                          : g.axes[AXIS_LEFT_Y].min + 1;
+        const bool dark = qGray(toColor(g.plotBgColor).rgb()) < 128;
+        view_->cursorColor[0] = dark ? QColor(Qt::white) : QColor(Qt::black);
+        view_->cursorColor[1] = dark ? QColor(Qt::cyan) : QColor(Qt::blue);
+        for (int i = 0; i < 2; ++i) {
+            view_->cx[i] = g.cursorX[i];
+            view_->cy[i] = g.cursorY[i];
+        }
+        view_->setInteractive(editable());
+        view_->onCursor =
+            editable() ? std::function<void(int, QPointF, bool)>(
+                             [this](int cursor, QPointF v, bool finished) {
+                                 if (finished)
+                                     input::moveGraphCursor(panel(), ctrl(), cursor, v.x(), v.y());
+                             })
+                       : nullptr;
+        view_->scene()->update();
+    }
+
+  private:
+    struct Line {
+        QLineSeries* series = nullptr;
+        std::vector<double> x, y;
+        int yAxis = AXIS_LEFT_Y;
+    };
+
+    void syncPlots(const read::GraphState& g) {
+        std::set<int> live;
+        for (const read::Plot& pl : g.plots) {
+            live.insert(pl.handle);
+            Line& line = lines_[pl.handle];
+            if (!line.series) {
+                line.series = new QLineSeries;
+                chart_->addSeries(line.series);
+                line.series->attachAxis(axes_[AXIS_X]);
+                line.series->attachAxis(
+                    axes_[pl.yAxis == AXIS_RIGHT_Y ? AXIS_RIGHT_Y : AXIS_LEFT_Y]);
+                line.yAxis = pl.yAxis;
+            } else if (line.yAxis != pl.yAxis) {
+                line.series->detachAxis(
+                    axes_[line.yAxis == AXIS_RIGHT_Y ? AXIS_RIGHT_Y : AXIS_LEFT_Y]);
+                line.series->attachAxis(
+                    axes_[pl.yAxis == AXIS_RIGHT_Y ? AXIS_RIGHT_Y : AXIS_LEFT_Y]);
+                line.yAxis = pl.yAxis;
+            }
+            QPen pen(toColor(pl.color), std::max(1, pl.thickness), penStyle(pl.style));
+            pen.setCosmetic(true);
+            if (line.series->pen() != pen) line.series->setPen(pen);
+            if (line.x != pl.x || line.y != pl.y) {
+                line.x = pl.x;
+                line.y = pl.y;
+                QList<QPointF> pts;
+                const std::size_t n = std::min(pl.x.size(), pl.y.size());
+                pts.reserve(static_cast<qsizetype>(n));
+                for (std::size_t i = 0; i < n; ++i)
+                    pts.append(QPointF(pl.x[i], pl.y[i]));
+                line.series->replace(pts);
+            }
+        }
+        for (auto it = lines_.begin(); it != lines_.end();) {
+            if (live.count(it->first)) {
+                ++it;
+                continue;
+            }
+            chart_->removeSeries(it->second.series);
+            delete it->second.series;
+            it = lines_.erase(it);
+        }
+    }
+
+    QChart* chart_;
+    QValueAxis* axes_[3];
+    GraphView* view_;
+    std::map<int, Line> lines_;
+};
+
+// ---- strip chart: the newest point at the right, the oldest scrolling out at the left ----
+class StripHost : public CtrlHost {
+  public:
+    StripHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
+        chart_ = newChart();
+        x_ = new QValueAxis;
+        y_ = new QValueAxis;
+        x_->setLabelsVisible(false);
+        x_->setTickCount(11);
+        chart_->addAxis(x_, Qt::AlignBottom);
+        chart_->addAxis(y_, Qt::AlignLeft);
+        view_ = new QChartView(chart_);
+        view_->setInteractive(false);
+        adopt(view_);
+    }
+
+  protected:
+    void applyKind(const read::ControlState&, bool) override {
+        const read::StripChartState st = read::stripChart(panel(), ctrl());
+        if (!st.valid) return;
+        const QColor ink = toColor(s_.textColor);
+        chart_->setBackgroundBrush(toColor(s_.color));
+        chart_->setPlotAreaBackgroundBrush(toColor(st.plotBgColor));
+        styleAxis(x_, ink);
+        styleAxis(y_, ink);
+        x_->setGridLineVisible(true);
+        y_->setGridLineVisible(true);
+        // Four divisions, fewer when the chart is too low for their numbers.
+        const int room = (height() - 50) / 18;
+        y_->setTickCount((room >= 4 ? 4 : room >= 2 ? 2 : 1) + 1);
+        setRange(y_, st.yMin, st.yMax);
+        const double pps = std::max(2, st.pointsPerScreen);
+        const double end = std::max<double>(pps, static_cast<double>(st.appended));
+        setRange(x_, end - pps, end - 1);
+        while (series_.size() < st.traces.size()) {
+            auto* s = new QLineSeries;
+            chart_->addSeries(s);
+            s->attachAxis(x_);
+            s->attachAxis(y_);
+            series_.push_back(s);
+        }
+        bool labels = false;
+        for (std::size_t t = 0; t < st.traces.size(); ++t) {
+            const read::Trace& tr = st.traces[t];
+            QLineSeries* s = series_[t];
+            QPen pen(toColor(tr.color), 1);
+            pen.setCosmetic(true);
+            if (s->pen() != pen) s->setPen(pen);
+            s->setVisible(tr.visible);
+            s->setName(toQt(tr.label));
+            labels = labels || !tr.label.empty();
+            QList<QPointF> pts;
+            pts.reserve(static_cast<qsizetype>(tr.points.size()));
+            const double first =
+                static_cast<double>(st.appended) - static_cast<double>(tr.points.size());
+            for (std::size_t i = 0; i < tr.points.size(); ++i)
+                pts.append(QPointF(first + static_cast<double>(i), tr.points[i]));
+            s->replace(pts);
+        }
+        chart_->legend()->setVisible(labels);
+        if (labels) {
+            chart_->legend()->setAlignment(Qt::AlignBottom);
+            chart_->legend()->setLabelColor(ink);
+        }
+    }
+
+  private:
+    QChart* chart_;
+    QValueAxis *x_, *y_;
+    QChartView* view_;
+    std::vector<QLineSeries*> series_;
+};
+
+} // namespace
+
+CtrlHost* makeChartHost(PanelArea* area, const read::ControlState& s) {
+    if (s.kind == KIND_GRAPH) return new GraphHost(area, s);
+    return new StripHost(area, s);
+}
+
+} // namespace ui::qt

@@ -1,0 +1,170 @@
+// Offscreen drawing: every kind on its place, a PDF print of a panel never shown, bitmaps and
+// the clipboard, and the steady refresh.
+
+#include "fixture.h"
+
+#include "platform/qt/qtui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+QRect ctrlRect(int panel, int ctrl) {
+    int top, left, h, w;
+    ui::getCtrlBoundingRect(panel, ctrl, top, left, h, w);
+    return QRect(left, top, w, h);
+}
+
+QRect bodyRect(int panel, int ctrl) {
+    int top = 0, left = 0, h = 0, w = 0;
+    ui::getCtrlAttribute(panel, ctrl, ui::ATTR_TOP, top);
+    ui::getCtrlAttribute(panel, ctrl, ui::ATTR_LEFT, left);
+    ui::getCtrlAttribute(panel, ctrl, ui::ATTR_HEIGHT, h);
+    ui::getCtrlAttribute(panel, ctrl, ui::ATTR_WIDTH, w);
+    return QRect(left, top, w, h);
+}
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, f))
+            out.append(buf, n);
+        ::pclose(f);
+    }
+    return out;
+}
+
+void feed(int panel) {
+    const double x[] = {0, 50, 100}, y[] = {1, 8, 3};
+    ui::plotXY(panel, 23, x, y, 3, ui::COLOR_YELLOW);
+    for (int i = 0; i < 30; ++i) {
+        const double v[] = {double(i * 3), 50.0};
+        ui::plotStripChart(panel, 24, v, 2);
+    }
+    ui::canvasDrawRect(panel, 22, ui::Rect{10, 10, 40, 60}, ui::DRAW_FILL);
+    ui::canvasDrawText(panel, 22, "Hi", ui::Point{70, 20});
+}
+
+} // namespace
+
+class QtRender : public QtPanelTest {};
+
+TEST_F(QtRender, EveryKindIsDrawnAtItsPlace) {
+    // A picture from each reader the program needs.
+    QImage logo(32, 32, QImage::Format_RGB32);
+    logo.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(logo.save(QString::fromStdString(tempPath("logo.bmp")), "BMP"));
+    ASSERT_TRUE(logo.save(QString::fromStdString(tempPath("logo.jpg")), "JPG"));
+    ASSERT_TRUE(logo.save(QString::fromStdString(tempPath("logo.ico")), "ICO"));
+    feed(panel_);
+    ui::setCtrlVal(panel_, 8,
+                   "25\xB0"
+                   "C"); // the degree sign is one Windows-1252 byte
+    ASSERT_EQ(ui::displayPanel(panel_), 0);
+    const QColor bg(0xC0, 0xC0, 0xC0);
+    for (const char* file : {"logo.bmp", "logo.jpg", "logo.ico"}) {
+        ASSERT_EQ(ui::displayImageFile(panel_, 19, tempPath(file)), 0);
+        pump();
+        const QImage img = grab();
+        ASSERT_FALSE(img.isNull());
+        EXPECT_GT(share(img, bodyRect(panel_, 19).adjusted(8, 8, -8, -8), QColor(0, 0, 255)), 0.9)
+            << file;
+    }
+    const QImage img = grab();
+    ASSERT_EQ(img.size(), QSize(900, 760));
+
+    // Every visible control leaves its mark inside its own rectangle.
+    for (int ctrl = 2; ctrl <= 24; ++ctrl)
+        EXPECT_GT(coverage(img, bodyRect(panel_, ctrl), bg), 0.05) << "control " << ctrl;
+    // Colours the model gave.
+    EXPECT_GT(share(img, bodyRect(panel_, 7).adjusted(6, 6, -6, -6), QColor(0, 255, 0), 80), 0.5);
+    EXPECT_GT(share(img, bodyRect(panel_, 11).adjusted(10, 3, -10, -3), QColor(255, 0, 0), 90),
+              0.3);
+    EXPECT_GT(
+        share(img, bodyRect(panel_, 22).adjusted(11, 11, -80, -40), QColor(255, 255, 255), 10),
+        0.9);
+    // Labels are text next to their control, not empty space.
+    QRect label = ctrlRect(panel_, 3);
+    label.setBottom(bodyRect(panel_, 3).top() - 1);
+    EXPECT_GT(coverage(img, label, bg), 0.05);
+    // The meter's value readout sits on the ramp colour of its value (250: the first entry).
+    const QRect meter = bodyRect(panel_, 3);
+    EXPECT_GT(share(img, meter, QColor(0, 0xC0, 0), 40), 0.02);
+    ui::setCtrlVal(panel_, 3, 480.0);
+    pump();
+    EXPECT_GT(share(grab(), meter, QColor(0xFF, 0, 0xFF), 40), 0.02);
+}
+
+TEST_F(QtRender, PanelNeverShownPrintsToPdfWithItsTexts) {
+    if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext not installed";
+    feed(panel_);
+    ui::setCtrlVal(panel_, 9, "Bench 7 ready");
+    const std::string pdf = tempPath("panel.pdf");
+    ui::qt::setPrintToPdf(pdf);
+    ASSERT_EQ(ui::printPanel(panel_), 0);
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    const std::string text = run("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("Torque"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bench 7 ready"), std::string::npos);
+    EXPECT_NE(text.find("1234.5"), std::string::npos);
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    EXPECT_EQ(std::stoi(info.substr(info.find("Pages:") + 6)), 1) << info;
+
+    // A text file prints as text, Windows-1252 read right.
+    const std::string txt = tempPath("table.txt");
+    {
+        QFile t(QString::fromStdString(txt));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("RPM\tNm\r\n2500\t312 \xB0"
+                "C\r\n");
+    }
+    ASSERT_EQ(ui::printTextFile(txt), 0);
+    EXPECT_NE(run("pdftotext '" + pdf + "' -")
+                  .find("312 \xC2\xB0"
+                        "C"),
+              std::string::npos);
+}
+
+TEST_F(QtRender, ControlImageGoesToABitmapAndTheClipboard) {
+    ui::displayPanel(panel_);
+    pump();
+    const std::string bmp = tempPath("meter.bmp");
+    ASSERT_EQ(ui::saveCtrlImageToFile(panel_, 3, false, bmp), 0);
+    QImage img;
+    ASSERT_TRUE(img.load(QString::fromStdString(bmp), "BMP"));
+    EXPECT_EQ(img.size(), bodyRect(panel_, 3).size());
+    EXPECT_GT(coverage(img, img.rect(), QColor(0xC0, 0xC0, 0xC0)), 0.5);
+    ASSERT_EQ(ui::saveCtrlImageToFile(panel_, 3, true, bmp), 0);
+    ASSERT_TRUE(img.load(QString::fromStdString(bmp), "BMP"));
+    EXPECT_GT(img.height(), bodyRect(panel_, 3).height()); // the label above it
+
+    QGuiApplication::clipboard()->clear();
+    ASSERT_EQ(ui::copyCtrlImageToClipboard(panel_, 7, false), 0);
+    const QImage clip = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(clip.isNull());
+    EXPECT_EQ(clip.size(), bodyRect(panel_, 7).size());
+}
+
+TEST_F(QtRender, ManyWritesInOneTickCostOneRefresh) {
+    ui::displayPanel(panel_);
+    pump(50);
+    const long long before = ui::qt::refreshCount();
+    for (int i = 0; i < 60; ++i)
+        ui::setCtrlVal(panel_, 2, 100.0 + i);
+    for (int i = 0; i < 60; ++i)
+        ui::setCtrlVal(panel_, 3, 2.0 * i);
+    ui::qt::processEvents(120); // a few refresh periods
+    EXPECT_EQ(ui::qt::refreshCount() - before, 1);
+    auto* edit = widget<QLineEdit>(2);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "159.0");
+}
