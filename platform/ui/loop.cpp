@@ -334,7 +334,10 @@ int Loop::run() {
         } else {
             double next = nextDeadlineLocked();
             if (next == kNever) {
-                cv_.wait(lk, [&] { return ready() || clk::isVirtual(); });
+                // A timer enabled meanwhile is not due yet, but its deadline must end this wait.
+                cv_.wait(lk, [&] {
+                    return ready() || clk::isVirtual() || nextDeadlineLocked() != kNever;
+                });
             } else {
                 double wait = std::max(0.0, next - clk::timer());
                 cv_.wait_for(lk, std::chrono::duration<double>(wait));

@@ -1,0 +1,263 @@
+// The measurement tick's costs against its 0.1-s period.
+//
+// BM_MeasurementTick: CPU time of one pass with everything of the tick and the brake command
+// busy at once: speed control with the automatic test summing points, a recording running, the
+// main screen and the status panel loaded, the slow channels read on every pass (as while the
+// brake is too hot), torque with a bench model's cubic brake loss. The frame is filled in
+// directly, so the figure is the tick's own work. passes_per_budget says how many such passes
+// the 100 ms between two ticks would hold.
+//
+// BM_TickPeriod: the program's real set-up (communication thread, polling and tick timers on the
+// real clock) against the simulated controller on a pseudo-terminal, for the seconds given;
+// with load 1 every processor is kept busy by spinning threads meanwhile. Reported: the median
+// and 99th percentile of the time between ticks, the 99th percentile of its distance from 100
+// ms, the largest distance, and the share of periods within 2 ms of 100 ms.
+
+#include "bench/BrakeCommand.h"
+#include "bench/Calibration.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/MeasurementTick.h"
+#include "bench/MicroProcessor.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/frontend.h"
+#include "platform/ui/scripted.h"
+#include "platform/ui/ui.h"
+#include "sim/simulator.h"
+#include "testprograms/autotest.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTickPeriod = 0.1; // seconds
+
+// A program folder with the delivered panels beside the built program.
+std::string freshProgramFolder() {
+    char tmpl[] = "/tmp/benchtick-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::error_code ec;
+    stdfs::copy(stdfs::path(BENCH_PROGRAM_DIR) / "panels", stdfs::path(dir) / "panels",
+                stdfs::copy_options::recursive, ec);
+    return dir;
+}
+
+// The settings of a 1:1 bench whose load cell the simulator matches.
+void benchSettings() {
+    ResetConfigVariablesToLoadValues();
+    RS232onoffA = 1;
+    RS232onoffB = 0;
+    comportA = 1;
+    TCPonof = 0;
+    Total_Noks = 1.0;
+    RPMDial = 8000.0;
+    NmDial = 200.0;
+    kWDial = 100.0;
+    gearBoxEfficiency = 100.0;
+    Program.Ratio = 1.0;
+    Program.TesterType = 1; // the cubic loss curve
+    Index_Calibration_Set = 0;
+    Nm_zero = 0.5;
+    NmCalVolts_W3 = 1.3;
+    NmCalibTorque3 = 100.0;
+    SoftRPMControlOnOff = 1;
+    Nm_ControlOnOff = 0;
+}
+
+bool loadMainScreen() {
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+    statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", 10) : 0;
+    return statuspanelhandle > 0;
+}
+
+void startAutomaticTest() {
+    StartRPM = 3000.0;
+    StopRPM = 1.0e9; // never reached: the test keeps summing
+    StepRPM = 1.0;
+    LowToHigh = 1;
+    GetStartRPMOnce = 0;
+    logcounter = 0;
+    AutoTestCVI = 1;
+}
+
+void BM_MeasurementTick(benchmark::State& state) {
+    auto frontEnd = std::make_shared<ui::ScriptedFrontEnd>();
+    ui::setFrontEnd(frontEnd);
+    const std::string dir = freshProgramFolder();
+    fs::setProgramFolder(dir);
+    ui::setPanelFolder(dir + "/panels");
+    if (!loadMainScreen()) {
+        state.SkipWithError("cannot load the main screen");
+        return;
+    }
+    benchSettings();
+    Daq.TorqueVolts = 0.9;
+    Daq.BrakeVolts = 2.0;
+    Daq.Ch192[2] = 2.0;
+    Daq2.Ch192[2] = 2.0;
+    BrakeWarningActive = 1; // the slow channels on every pass
+    Rec = 1;
+    SmplIndx = 0;
+    startAutomaticTest();
+
+    std::size_t n = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        // A speed that moves keeps every smoothing stage working.
+        Daq.FrameRpm = 3000.0 + static_cast<double>(n++ % 16);
+        MeasurementTick();
+        if ((n & 4095) == 0) {
+            state.PauseTiming();
+            SmplIndx = 0; // keep recording
+            startAutomaticTest();
+            state.ResumeTiming();
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    // How many such passes the 100 ms between two ticks would hold.
+    if (elapsed > 0.0)
+        state.counters["passes_per_budget"] =
+            static_cast<double>(state.iterations()) * kTickPeriod / elapsed;
+    state.counters["budget_us"] = kTickPeriod * 1e6;
+
+    AutoTestCVI = 0;
+    BrakeWarningActive = 0;
+    Rec = 0;
+    ui::discardEverything();
+    vermbpanl = statuspanelhandle = 0;
+    ui::setFrontEnd(nullptr);
+    stdfs::remove_all(dir);
+}
+BENCHMARK(BM_MeasurementTick)->Unit(benchmark::kMicrosecond);
+
+std::mutex stampsMutex;
+std::vector<Clock::time_point> stamps;
+
+int StampedTick(int panel, int control, int event, void* data, int e1, int e2) {
+    if (event == ui::EVENT_TIMER_TICK) {
+        std::lock_guard lock(stampsMutex);
+        stamps.push_back(Clock::now());
+    }
+    return Measure(panel, control, event, data, e1, e2);
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_TickPeriod(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    const bool loaded = state.range(1) != 0;
+    auto frontEnd = std::make_shared<ui::ScriptedFrontEnd>();
+    ui::setFrontEnd(frontEnd);
+    const std::string dir = freshProgramFolder();
+    fs::setProgramFolder(dir);
+    ui::setPanelFolder(dir + "/panels");
+    benchsim::Options options;
+    options.programFolder = dir;
+    benchsim::Simulator sim(options);
+    std::string error;
+    if (!loadMainScreen() || !sim.start(error)) {
+        state.SkipWithError(error.empty() ? "cannot load the main screen" : error.c_str());
+        return;
+    }
+    benchSettings();
+    sim.command("set rpm 3000");
+    sim.command("set torque 80");
+    {
+        std::lock_guard lock(stampsMutex);
+        stamps.clear();
+    }
+    ui::registerCallback("Measure", StampedTick);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (auto _ : state) {
+        if (loaded) {
+            const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+            for (unsigned k = 0; k < cpus; ++k)
+                load.emplace_back([&stop] {
+                    volatile double x = 1.0;
+                    while (!stop.load(std::memory_order_relaxed))
+                        x = std::sqrt(x + 1.0);
+                });
+        }
+        // As the settings do: open port A, start polling and the tick.
+        EnableDisableLabcrdRS232();
+        if (ComStatus != 1) {
+            state.SkipWithError("the controller port did not open");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 0);
+        stop = true;
+        for (std::thread& t : load)
+            t.join();
+    }
+    StopCommunicationThread();
+    PICPort.close();
+    ComStatus = 0;
+    sim.stop();
+    ui::registerCallback("Measure", Measure);
+
+    std::vector<double> periods, offBy;
+    {
+        std::lock_guard lock(stampsMutex);
+        // The first period starts with the timer and is not a period between two ticks.
+        for (std::size_t i = 1; i < stamps.size(); ++i) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count();
+            periods.push_back(ms);
+            offBy.push_back(std::fabs(ms - kTickPeriod * 1000.0));
+        }
+    }
+    const double within =
+        periods.empty() ? 0.0
+                        : static_cast<double>(std::count_if(offBy.begin(), offBy.end(),
+                                                            [](double d) { return d <= 2.0; })) /
+                              periods.size();
+    state.counters["periods"] = static_cast<double>(periods.size());
+    state.counters["median_ms"] = percentile(periods, 0.5);
+    state.counters["p99_ms"] = percentile(periods, 0.99);
+    state.counters["p99_off_ms"] = percentile(offBy, 0.99);
+    state.counters["max_off_ms"] =
+        offBy.empty() ? 0.0 : *std::max_element(offBy.begin(), offBy.end());
+    state.counters["within_2ms_pct"] = within * 100.0;
+
+    ui::discardEverything();
+    vermbpanl = statuspanelhandle = 0;
+    ui::setFrontEnd(nullptr);
+    stdfs::remove_all(dir);
+}
+BENCHMARK(BM_TickPeriod)
+    ->ArgNames({"seconds", "load"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,486 @@
+// The measurement tick. Each step below is one step of the pass, in the order the pass runs
+// them; steps that belong to a feature module only call into it.
+
+#include "bench/MeasurementTick.h"
+
+#include "analysis/HumBaro.h"
+#include "bench/BrakeCommand.h"
+#include "bench/CommandWords.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/EngineValues.h"
+#include "bench/MicroProcessor.h"
+#include "bench/SensorChannels.h"
+#include "bench/SensorCurves.h"
+#include "bench/Throttle.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::atomic<double> TickRpm{0.0};
+std::atomic<double> TickTorque{0.0};
+std::atomic<double> TorqueZero{0.0};
+std::atomic<double> TickPower{0.0};
+std::atomic<double> TickCoolant{0.0};
+std::atomic<double> TickOilTemp{0.0};
+std::atomic<double> TickOilPressure{0.0};
+std::atomic<double> TickManifold{0.0};
+std::atomic<double> TickExhaust1{0.0};
+std::atomic<double> TickExhaust2{0.0};
+std::atomic<double> TickExhaustPress{0.0};
+std::atomic<double> TickRemotePot{0.0};
+std::atomic<double> throttlepos{0.0};
+std::atomic<double> throtslideval{0.0};
+std::atomic<double> Auxtemp{0.0};
+std::atomic<double> BrakeVolts{0.0};
+std::atomic<double> StripRow[kStripRowValues] = {};
+std::atomic<int> InitPassed{0};
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Main panel.
+constexpr int kExhaustTemp = 9;
+constexpr int kCoolantTemp = 10;
+constexpr int kAmbientTemp = 11;
+constexpr int kBrakeTempGauge = 12;
+constexpr int kThrottlePosition = 16;
+constexpr int kRecorderIndex = 33;
+constexpr int kPowerDisplay = 37;
+constexpr int kTorqueDisplay = 38;
+constexpr int kSpeedDisplay = 39;
+constexpr int kBrake1Led = 63;
+constexpr int kBrake2Led = 64;
+constexpr int kStripChart = 68;
+// Engine-speed/lambda panel.
+constexpr int kLambdaSpeed2 = 3;
+constexpr int kLambdaAfr = 4;
+constexpr int kLambdaAfr18 = 9;
+constexpr int kLambdaAfr14 = 10;
+constexpr int kLambdaAfr10 = 11;
+constexpr int kLambdaAfr12 = 12;
+constexpr int kLambdaPulses = 15;
+constexpr int kLambdaSpeed2Milli = 16;
+// Hydraulic pump panel: the standard bench, then the alternative one.
+constexpr int kPumpTemp = 9;
+constexpr int kPumpPressure = 10;
+constexpr int kPumpFlow = 11;
+constexpr int kPumpEfficiency = 12;
+constexpr int kPumpLoss = 13;
+constexpr int kPumpHydraulicPower = 14;
+constexpr int kAltPumpTemp = 2;
+constexpr int kAltPumpPressure = 3;
+constexpr int kAltPumpFlow = 4;
+
+// Counters of the tick; only the communication thread touches them.
+int ZeroRefCounter = 0;
+int SlowBlockCounter = 0;
+int BrakeShowCounter = 0;
+int RecIndexCounter = 0;
+
+bool HydraulicMode() {
+    return Hydr.ShowHydraulic == 1 && Hydr.HydrPanel > 0;
+}
+
+// While the temperature screen replays or pauses a log, the main meters show what it shows.
+bool TemperatureLogReplaying() {
+    return TMPPlaying != 0 || TMPPause != 0;
+}
+
+double Read(void (*reader)(double*)) {
+    double v = 0.0;
+    reader(&v);
+    return v;
+}
+
+// Percent of a dial; a dial of 0 is no dial.
+double PercentOf(double value, double dial) {
+    return dial != 0.0 ? value * 100.0 / dial : 0.0;
+}
+
+double Power(double brakeTorque, double engineRpm, double ratio) {
+    return brakeTorque * (engineRpm / ratio) / 60.0 * kTwoPi / 1000.0;
+}
+
+// The recorder's sample index when it lies inside the arrays. After a full recording has been
+// played back it stands at the end, one past the last sample.
+int RecorderSlot() {
+    const int i = SmplIndx;
+    return i >= 0 && i < kRecorderSamples ? i : -1;
+}
+
+// ---- steps ----
+
+// 2 to 4: the engine channels, torque and speed.
+void ReadEngineChannels() {
+    TickCoolant = Read(GetCoolanttemp);
+    TickOilTemp = Read(GetOiltemp);
+    TickOilPressure = Read(GetPressureOil);
+    TickManifold = Read(GetManifoldPressure);
+    ui::setCtrlVal(vermbpanl, kCoolantTemp, TickCoolant.load());
+    TickTorque = Read(Nmin);
+    ui::setCtrlVal(vermbpanl, kMainCorrectionFactor, Engine.CF.load());
+    double raw = 0.0, speed = 0.0;
+    RPMin(&raw, &speed);
+    TickRpm = speed;
+}
+
+// 5: the running relay switches once on each crossing of 50 rpm.
+void RunningRelay() {
+    const double rpm = TickRpm;
+    if (rpm > 50.0 && Daq.RunningRelay == 0 && Program.TesterType != -1) {
+        ConvertValueToMicroprocessor(kCmdRelay, 2.0);
+        Daq.RunningRelay = 1;
+    } else if (rpm < 50.0 && Daq.RunningRelay == 1) {
+        ConvertValueToMicroprocessor(kCmdRelay, 6.0);
+        Daq.RunningRelay = 0;
+        InitPassed = 0;
+    }
+}
+
+// 7: the engine-speed/lambda panel.
+void ShowRpmLambdaPanel(int panel) {
+    int pulses = 0;
+    ui::getCtrlVal(panel, kLambdaPulses, pulses);
+    const double speed2 = GetRPM2();
+    // Without a pulse count there is no speed to show.
+    const double perPulse = pulses != 0 ? speed2 / pulses : 0.0;
+    ui::setCtrlVal(panel, kLambdaSpeed2, perPulse);
+    ui::setCtrlVal(panel, kLambdaSpeed2Milli, perPulse * 1000.0);
+    const double afr = Engine.AFR;
+    ui::setCtrlVal(panel, kLambdaAfr18, std::min(afr, 18.0));
+    ui::setCtrlVal(panel, kLambdaAfr14, std::min(afr, 14.0));
+    ui::setCtrlVal(panel, kLambdaAfr12, std::min(afr, 12.0));
+    ui::setCtrlVal(panel, kLambdaAfr10, std::min(afr, 10.0));
+    ui::setCtrlVal(panel, kLambdaAfr, afr);
+}
+
+// 8: after each engine stop the pressure references are taken again on the 21st tick below
+// 10 rpm, the way start-up takes them.
+void StandstillReferences() {
+    if (TickRpm >= 10.0 || InitPassed != 0) return;
+    if (++ZeroRefCounter <= 20) return;
+    double reference = 0.0;
+    GetManifoldPressure(&reference); // volts, as long as InitPassed is 0
+    InitManifoldPressure = reference;
+    reference = 0.0;
+    Get1112BCh5(&reference);
+    InitManifoldPressureExhaust = reference;
+    ZeroRefCounter = 0;
+    InitPassed = 1;
+}
+
+// 9: brake loss and zero offset. A TCP client shows the server's torque as it came.
+void TorqueChain() {
+    if (TCPonof == 3) return;
+    const double rpm = TickRpm;
+    double torque = TickTorque;
+    torque +=
+        BrakeLoss(Program.TesterType, Program.ChangeLayout1, rpm / TickRatio(), ZQT310_Offset);
+    if (!HydraulicMode()) {
+        if (rpm < 30.0) TorqueZero = Do_AutoZero_Calibration == 1 ? torque : 0.0;
+        torque -= TorqueZero;
+    }
+    TickTorque = torque;
+    Engine.Nm = torque < 0.0 ? 0.0001 : torque;
+}
+
+// 11.6: the pump's readings replace coolant, oil temperature and oil pressure.
+void HydraulicPumpValues() {
+    const double pressure = Read(Get_Druk);
+    const double temperature = Read(Get_OilT);
+    const double flow = Read(Get_Flow);
+    TickOilPressure = pressure;
+    TickOilTemp = temperature;
+    TickCoolant = flow;
+    const int panel = Hydr.HydrPanel;
+    if (Hydr.AltBenchSetup == 1) {
+        ui::setCtrlVal(panel, kAltPumpPressure, pressure);
+        ui::setCtrlVal(panel, kAltPumpTemp, temperature);
+        ui::setCtrlVal(panel, kAltPumpFlow, flow * HydraulicFlowInGPM);
+        return;
+    }
+    ui::setCtrlVal(panel, kPumpPressure, pressure);
+    ui::setCtrlVal(panel, kPumpTemp, temperature);
+    ui::setCtrlVal(panel, kPumpFlow, flow);
+    const double hydraulicPower = flow * pressure / 600.0;
+    Hydr.HydrPowerKW = hydraulicPower;
+    ui::setCtrlVal(panel, kPumpHydraulicPower, hydraulicPower);
+    ui::setCtrlVal(panel, kPumpLoss, Hydr.PumpLoss.load());
+    double efficiency = Engine.PowerKW / hydraulicPower * 100.0;
+    // A pump without output has no efficiency; an infinite one would stay in the smoothing.
+    if (!std::isfinite(efficiency)) efficiency = 0.0;
+    efficiency = FilterInput(efficiency, Hydr.HydrEfficiencyPrev, 10);
+    Hydr.HydrEfficiencyPrev = efficiency;
+    Hydr.HydrEfficiency = pressure < 0.1 || flow < 0.1 ? 0.0 : efficiency;
+    ui::setCtrlVal(panel, kPumpEfficiency, Hydr.HydrEfficiency.load());
+}
+
+// 11: meters and power.
+void MainDisplaysAndPower() {
+    const double rpm = TickRpm;
+    const double ratio = TickRatio();
+    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
+    ui::setCtrlVal(vermbpanl, kSpeedDisplay, rpm);
+    const double torque = TickTorque / ratio * NM_TO_FTLBS_Factor;
+    ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
+    ui::setCtrlVal(vermbpanl, kTorqueDisplay, torque);
+    double power = Power(TickTorque, rpm, ratio);
+    const bool hydraulic = HydraulicMode();
+    if (hydraulic && Hydr.AltBenchSetup == 0) {
+        const double loss =
+            rpm > 100.0 ? 2.2964469e-6 * rpm * rpm - 0.0017931 * rpm + 0.4853053 : 0.0;
+        Hydr.PumpLoss = loss;
+        power += loss;
+    }
+    TickPower = power;
+    Engine.PowerKW = power;
+    ui::setCtrlVal(vermbpanl, kMainPowerMeter, power * PK_to_HP_Factor);
+    ui::setCtrlVal(vermbpanl, kPowerDisplay, power * PK_to_HP_Factor);
+    if (hydraulic) HydraulicPumpValues();
+}
+
+// 16: the remote throttle buttons, while no test or recorder drives the throttle.
+void RemoteThrottleButtons() {
+    if (TableTestRun != 0 || Panel[PanelEnergyRecorder] != 0 || DurationLoad.Running == 1) return;
+    int buttons = 0;
+    DIByte(&buttons);
+    double position = 0.0;
+    GetThrottlepos(&position, 0);
+    throttlepos = position;
+    const double percent = position * 10.0;
+    throtslideval = percent;
+    switch (buttons) {
+    case 64:
+        DOLowByte(percent <= 0.1 ? Throttle.StopPattern : Throttle.ClosePattern);
+        break;
+    case 32:
+        DOLowByte(percent >= ThrottleReduction ? Throttle.StopPattern : Throttle.OpenPattern);
+        break;
+    case 0:
+        DOLowByte(Throttle.StopPattern);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowBrakeOutput(double volts) {
+    ui::setCtrlVal(vermbpanl, kMainBrakeSlider, volts * 20.0);
+    StoreBrakeSample(2.0 * volts * 10.0);
+    StripRow[4] = 2.0 * volts * 8.0;
+}
+
+// 18: the brake's output as the controller reports it, or as the torque controller set it.
+void BrakeDisplay() {
+    if (TickRpm <= 100.0) {
+        ui::setCtrlVal(vermbpanl, kMainBrakeSlider, 0.0);
+        StoreBrakeSample(0.0);
+        StripRow[4] = 0.0;
+    } else {
+        if (SoftRPMControlOnOff == 1) {
+            const double volts = GetVoltToBrake();
+            BrakeVolts = volts;
+            ShowBrakeOutput(volts);
+            Engine.BrakePower = 20.0 * volts;
+        }
+        if (Nm_ControlOnOff == 1) ShowBrakeOutput(BrakeVolts);
+    }
+    ui::setCtrlVal(vermbpanl, kThrottlePosition, throttlepos * 10.0);
+}
+
+// 19: the recorder's samples; the index moves on only while recording and never past the end.
+void RecorderSamples() {
+    const double ratio = TickRatio();
+    if (const int i = RecorderSlot(); i >= 0) {
+        Nmdat[i] = TickTorque / ratio;
+        RPMdat[i] = TickRpm.load();
+        kWdat[i] = TickPower.load();
+        Throtdat[i] = throttlepos.load();
+        UserRPM[i] = 0.0;
+    }
+    const int index = SmplIndx;
+    if (Rec == 1 && index >= 0 && index < kRecorderSamples - 1) {
+        SmplIndx = index + 1;
+        if (++RecIndexCounter > 5) {
+            RecIndexCounter = 0;
+            ui::setCtrlVal(vermbpanl, kRecorderIndex, index + 1);
+        }
+    }
+}
+
+// 23: every eleventh tick (every tick while the brake is too hot) the slow channels.
+void SlowBlock() {
+    ++SlowBlockCounter;
+    if (SlowBlockCounter <= 10 && BrakeWarningActive == 0) return;
+    SlowBlockCounter = 0;
+    const double ambient = Read(GetTempAmbient);
+    const double brake1 = Read(GetBrakeTemp);
+    const double brake2 = Read(GetBrakeTemp2);
+    ui::setCtrlVal(vermbpanl, kAmbientTemp, ambient);
+    ui::setCtrlAttribute(vermbpanl, kBrakeTempGauge, ui::ATTR_MAX_VALUE,
+                         brake1 <= 100.0 ? 100.0 : 150.0);
+    if (BrakeShowCounter < 5) {
+        ui::setCtrlVal(vermbpanl, kBrakeTempGauge, brake1);
+        ui::setCtrlVal(vermbpanl, kBrake1Led, 1);
+        ui::setCtrlVal(vermbpanl, kBrake2Led, 0);
+    } else {
+        ui::setCtrlVal(vermbpanl, kBrakeTempGauge, brake2);
+        ui::setCtrlVal(vermbpanl, kBrake1Led, 0);
+        ui::setCtrlVal(vermbpanl, kBrake2Led, 1);
+        if (BrakeShowCounter > 10) BrakeShowCounter = 0;
+    }
+    // Only a bench with two brakes alternates between them.
+    BrakeShowCounter = Program.TesterType == 2 ? BrakeShowCounter + 1 : 0;
+    SuperviseBrakeTemperature(brake1, TickRpm);
+}
+
+// 25: exhaust and auxiliary temperatures.
+void ExhaustTemperatures() {
+    TickExhaust1 = Read(GetExhaust1Temp);
+    ui::setCtrlVal(vermbpanl, kExhaustTemp, TickExhaust1.load());
+    if (RS232onoffA == 1) TickExhaust2 = Read(GetExhaust2Temp);
+    Auxtemp = Read(GetAuxtemp);
+    if (Panel[PanelEngineRpmLambda] != 0) TickExhaust2 = Engine.AFR.load();
+}
+
+// 27: the temperature screen's step, and its print screen once after F1.
+void TemperatureScreen() {
+    if (Temp1Meas != 1) return;
+    const double ratio = TickRatio();
+    const double v[13] = {
+        TickRpm,       TickTorque / ratio, TickPower,        TickCoolant,     TickOilTemp,
+        Auxtemp,       TickManifold,       TickExhaustPress, TickOilPressure, throttlepos,
+        TickRemotePot, TickExhaust1,       TickExhaust2};
+    DisplayPltValues(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                     v[12]);
+    if (F1TempPrn == 1) {
+        F1TempPrn = 0;
+        PrintPltValues(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+    }
+}
+
+// 28: the channels that only the controller has.
+void ControllerOnlyChannels() {
+    if (RS232onoffA != 1) return;
+    Read(GetAirFlow);
+    Read(GetCoolanttemp_OUT);
+    Read(GetFuelTemp);
+    Read(GetIntakeAirTemp);
+    Read(GetWaterFlow);
+    TickExhaustPress = Read(GetExhaustPressure);
+}
+
+} // namespace
+
+double TickRatio() {
+    const double ratio = Program.Ratio;
+    return std::isfinite(ratio) && ratio > 0.0 ? ratio : 1.0;
+}
+
+void StoreBrakeSample(double value) {
+    if (const int i = RecorderSlot(); i >= 0) Brakedat[i] = value;
+}
+
+double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset) {
+    auto cubic = [x](double a, double b, double c, double d) {
+        return ((a * x + b) * x + c) * x + d;
+    };
+    switch (testerType) {
+    case 0:
+        return x > 2000.0 ? 0.0035 * (x - 2000.0) : 0.0;
+    case 1:
+        if (x <= 500.0) return 0.0;
+        return changeLayout1 == 1 ? cubic(2.4704498e-9, 7.7402111e-7, 0.0214959, 1.1443844)
+                                  : cubic(3.3487335e-10, 3.3911844e-6, 0.0050759, 0.0194536);
+    case 2:
+        return x > 500.0 ? cubic(1.6587104e-9, 4.1935748e-8, 0.0209824, 0.2123394) : 0.0;
+    case 4:
+        return x > 1000.0 ? (1.6873956e-7 * x + 0.0010218) * x - 1.4822204 : 0.0;
+    case 7:
+        return x > 400.0 ? cubic(4.6296296e-10, 8.1926407e-6, 0.0050224, 2.1721834) + zqt310Offset
+                         : 0.0;
+    case 8:
+        return x > 400.0 ? cubic(5.8598809e-10, 2.5004163e-6, 0.0052585, 1.626418) + zqt310Offset
+                         : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+void MeasurementTick() {
+    const double ratio = TickRatio();
+    CalcAVRgrsec();       // 1
+    ReadEngineChannels(); // 2-4
+    RunningRelay();       // 5
+    double afr = 0.0;     // 6
+    Get192Ch4(&afr);
+    Engine.AFR = afr;
+    if (const int p = Panel[PanelEngineRpmLambda]; p != 0) ShowRpmLambdaPanel(p); // 7
+    StandstillReferences();                                                       // 8
+    TorqueChain();                                                                // 9
+    if (TickRpm < 10.0) TickRpm = 0.01;                                           // 10
+    if (!TemperatureLogReplaying()) MainDisplaysAndPower();                       // 11
+    if (pwrcrvlogpanel != 0)                                                      // 12
+        SuperViseSemiAutoRPM(TickRpm, TickTorque / ratio, TickPower, TickCoolant, TickOilPressure);
+    TickRemotePot = Read(GetRemotepot); // 13
+    double position = 0.0;
+    GetThrottlepos(&position, 0);
+    throttlepos = position;
+    BrakeCommand();                                              // 14
+    if (EngineLoad.Running == 1) SuperViseEngineLoadTableTest(); // 15
+    RemoteThrottleButtons();                                     // 16
+    StripRow[0] = PercentOf(TickTorque / ratio, NmDial);         // 17
+    StripRow[1] = PercentOf(TickPower, kWDial);
+    StripRow[2] = PercentOf(TickRpm, RPMDial);
+    StripRow[3] = throttlepos * 8.0;
+    if (!TemperatureLogReplaying()) BrakeDisplay(); // 18
+    RecorderSamples();                              // 19
+    if (Program.TesterType == 5) {                  // 20
+        if (Program.CoverOpen == 1) ZQT480_WarningCoverOpen();
+        if (Program.BrakeSwitchOpen == 1) ZQT480_BrakeSwitchOpen();
+    }
+    if (TickRpm / ratio > RPMmaxProt) // 21
+        ConvertValueToMicroprocessor(kCmdBrakeVolts, RPMmaxProtSupply / 20.0);
+    SuperviseEngineWarnings(TickCoolant, TickOilTemp, TickOilPressure, TickRpm); // 22
+    SlowBlock();                                                                 // 23
+    if (Temp1Meas == 0) {                                                        // 24
+        double row[kStripRowValues];
+        for (int k = 0; k < kStripRowValues; ++k)
+            row[k] = StripRow[k];
+        ui::plotStripChart(vermbpanl, kStripChart, row, kStripRowValues);
+    }
+    ExhaustTemperatures();                                       // 25
+    UpdateHumBaroPanel();                                        // 26
+    TemperatureScreen();                                         // 27
+    ControllerOnlyChannels();                                    // 28
+    if (Panel[PanelEnergyRecorder] != 0) ProcessEnergyBalance(); // 29
+    if (const int p = Panel[PanelHourMeter]; p != 0)             // 30
+        ui::setCtrlVal(p, kHourMeterHours,
+                       HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
+    if (TCPonof == 2) TCPSendToClientString(ESP); // 31
+}
+
+int Measure(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_TIMER_TICK) MeasurementTick();
+    return 0;
+}
+
+void ResetMeasurementTick() {
+    for (std::atomic<double>* v :
+         {&TickRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant, &TickOilTemp,
+          &TickOilPressure, &TickManifold, &TickExhaust1, &TickExhaust2, &TickExhaustPress,
+          &TickRemotePot, &throttlepos, &throtslideval, &Auxtemp, &BrakeVolts})
+        *v = 0.0;
+    for (auto& v : StripRow)
+        v = 0.0;
+    InitPassed = 0;
+    ZeroRefCounter = 0;
+    SlowBlockCounter = 0;
+    BrakeShowCounter = 0;
+    RecIndexCounter = 0;
+}

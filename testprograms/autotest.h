@@ -1,0 +1,47 @@
+#pragma once
+// The power curve in memory: the averaged test point, the one point table that every test
+// program fills and every viewer reads, its count, and the semi-automatic test's own buffer.
+
+#include <atomic>
+
+// One averaged curve point. Torques and powers are held in the current display units (Nm or
+// ft-lbs, kW or HP); a point with Revolutions 0 or below is empty.
+struct TestPoint {
+    double Revolutions = 0.0;         // rpm
+    double Torque = 0.0;              // without power correction
+    double Power = 0.0;               // without power correction
+    double CorrectionFactor = 0.0;    // of the point
+    double DinTorque = 0.0;           // corrected
+    double DinPower = 0.0;            // corrected
+    double OilPressure = 0.0;         // bar (hydraulic mode: fluid pressure)
+    double OilTemp = 0.0;             // degC (hydraulic mode: fluid temperature)
+    double CoollantTemp = 0.0;        // degC (hydraulic mode: fluid flow)
+    double AuxTemp = 0.0;             // degC; air/fuel ratio with ChangeLayout2 1
+    double Exhaust1 = 0.0;            // degC
+    double Exhaust2 = 0.0;            // degC; air flow in kg/h with ChangeLayout2 1
+    double Humidity = 0.0;            // % (memory only, not in the curve file)
+    double RoomTemp = 0.0;            // degC
+    double BarPress = 0.0;            // mbar
+    double ThrottlePos = 0.0;         // 0..10
+    double Time = 0.0;                // s, platform timer when the automatic test took the point
+    double ManifoldPress = 0.0;       // mbar
+    double HydraulicPower = 0.0;      // kW, computed by the report
+    double EfficiencyTable[101] = {}; // % per step, point 0 only
+    int TestFlow = 0;                 // l/min, point 0 only
+    int TestDruk = 0;                 // bar, point 0 only
+    int TestOlieT = 0;                // degC, point 0 only
+    int TestRpm = 0;                  // rpm, point 0 only
+    char Oliesoort[50] = {};          // fluid type, point 0 only
+};
+
+constexpr int kAutoTestPoints = 2000;
+constexpr int kSemiAutoLogPoints = 100;
+
+// The curve in memory, points 0 .. ArrayEnd-1. While the automatic test runs, the measurement
+// tick sums into point logcounter only and raises logcounter after the point is complete, so a
+// reader on the main thread may read every point below logcounter.
+extern TestPoint AutoTest[kAutoTestPoints];
+extern std::atomic<int> ArrayEnd; // number of valid points
+
+// The unsorted points of the semi-automatic test.
+extern TestPoint Log[kSemiAutoLogPoints];
