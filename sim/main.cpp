@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,8 @@ const char kUsage[] =
     "  --ident TEXT          identification text answered to 'R' (\"BENCHSIM V1.7\")\n"
     "  --seed N              seed of the measurement noise (1)\n"
     "  --poll-period S       simulated seconds per poll (0.1; 0 = only 'step' moves time)\n"
+    "  --set NAME=VALUE      start with this bench quantity set, as the \"set\" command does\n"
+    "                        (repeatable; e.g. --set noks=60 for 60 speed pulses a turn)\n"
     "  --help                this text\n"
     "On start it prints \"device PATH\", \"control ...\" and, with --modbus, \"modbus PATH\".\n";
 
@@ -37,6 +40,7 @@ bool number(const char* text, long long& out) {
 
 int main(int argc, char** argv) {
     benchsim::Options opt;
+    std::vector<std::string> settings;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (a == "--help" || a == "-h") {
@@ -68,7 +72,11 @@ int main(int argc, char** argv) {
         else if (a == "--modbus-slave")
             good = number(v, n) && n >= 1 && n <= 247 &&
                    (opt.modbusSlaveId = static_cast<int>(n), true);
-        else if (a == "--poll-period") {
+        else if (a == "--set") {
+            const char* eq = std::strchr(v, '=');
+            good = eq != nullptr && eq != v;
+            if (good) settings.push_back(std::string(v, eq) + " " + (eq + 1));
+        } else if (a == "--poll-period") {
             char* end = nullptr;
             double s = std::strtod(v, &end);
             good = *v != '\0' && *end == '\0' && s >= 0 && s <= 10;
@@ -97,6 +105,13 @@ int main(int argc, char** argv) {
     if (!sim.start(error)) {
         std::fprintf(stderr, "benchsim: %s\n", error.c_str());
         return 1;
+    }
+    for (const std::string& setting : settings) {
+        const std::string answer = sim.command("set " + setting);
+        if (answer.rfind("ok", 0) != 0) {
+            std::fprintf(stderr, "benchsim: --set %s: %s\n", setting.c_str(), answer.c_str());
+            return 2;
+        }
     }
     std::printf("device %s\n", sim.devicePath().c_str());
     if (!sim.portBPath().empty()) std::printf("port-b %s\n", sim.portBPath().c_str());
