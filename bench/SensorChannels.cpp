@@ -104,30 +104,26 @@ double SenderOhms(double v) {
     return v / ((5.0 - v) / 1000.0);
 }
 
-double CoolantConversion(double v) {
-    switch (TypeOfCoolantSensor.load()) {
+// The coolant and general temperature inputs share their sensor types.
+double TempSensorConversion(int type, double v) {
+    switch (type) {
     case 2:
         return Current4to20(v);
     case 3:
         return Calc_PT100_1_5V(v);
     case 4:
         return Calc_PT100_0_5V(v);
-    default: // 0, unknown types, and 1 on the outlet (its ModBus value is the inlet's)
+    default: // 0, unknown types, and 1 on the coolant outlet (its ModBus value is the inlet's)
         return CalculateBOSCH_NTC(v);
     }
 }
 
+double CoolantConversion(double v) {
+    return TempSensorConversion(TypeOfCoolantSensor, v);
+}
+
 double GeneralTempConversion(double v) {
-    switch (TypeOfGenTempSensor.load()) {
-    case 2:
-        return Current4to20(v);
-    case 3:
-        return Calc_PT100_1_5V(v);
-    case 4:
-        return Calc_PT100_0_5V(v);
-    default:
-        return CalculateBOSCH_NTC(v);
-    }
+    return TempSensorConversion(TypeOfGenTempSensor, v);
 }
 
 // Thermocouple amplifier: four straight pieces, each open at both ends; the boundaries and

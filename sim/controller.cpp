@@ -27,16 +27,6 @@ std::uint16_t wordAt(const std::string& bytes, std::size_t k) {
                                       (static_cast<std::uint8_t>(bytes[k + 1]) << 8));
 }
 
-std::string hex(const std::uint8_t* b, std::size_t n) {
-    std::string out;
-    char buf[4];
-    for (std::size_t k = 0; k < n; ++k) {
-        std::snprintf(buf, sizeof buf, "%02X", b[k]);
-        out += buf;
-    }
-    return out;
-}
-
 } // namespace
 
 const char* faultName(Fault f) {
@@ -317,16 +307,16 @@ void Controller::finishBlock(bool complete) {
     deadline_ = kNever;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pending_.data());
     if (!complete) {
-        note("T incomplete: " + hex(bytes, pending_.size()));
+        note("T incomplete: " + hexText(bytes, pending_.size()));
     } else {
         ThrottleBlock b;
         std::copy(bytes, bytes + kThrottleBlockSize, b.begin());
         if (throttleBlockValid(b)) {
             block_ = b;
             plant_.setThrottleBlock(b);
-            note("T stored: " + hex(b.data(), b.size()));
+            note("T stored: " + hexText(b.data(), b.size()));
         } else {
-            note("T rejected (check byte): " + hex(b.data(), b.size()));
+            note("T rejected (check byte): " + hexText(b.data(), b.size()));
         }
     }
     pending_.clear();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 namespace benchsim {
 
@@ -140,6 +141,16 @@ ThrottleBlock makeThrottleBlock(std::uint8_t enables, std::uint8_t deadBand, std
 
 bool throttleBlockValid(const ThrottleBlock& b) {
     return checksum(b.data(), 6) == b[6];
+}
+
+std::string hexText(const std::uint8_t* bytes, std::size_t n) {
+    std::string out;
+    char buf[4];
+    for (std::size_t k = 0; k < n; ++k) {
+        std::snprintf(buf, sizeof buf, "%02X", bytes[k]);
+        out += buf;
+    }
+    return out;
 }
 
 } // namespace benchsim

@@ -80,4 +80,7 @@ ThrottleBlock makeThrottleBlock(std::uint8_t enables, std::uint8_t deadBand, std
                                 std::uint16_t minWord);
 bool throttleBlockValid(const ThrottleBlock& b);
 
+// The bytes as upper-case hex pairs without spaces, as the logs and the command channel show them.
+std::string hexText(const std::uint8_t* bytes, std::size_t n);
+
 } // namespace benchsim

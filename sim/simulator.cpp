@@ -59,16 +59,6 @@ std::string lines(const std::vector<std::string>& list) {
     return out;
 }
 
-std::string hex(const std::uint8_t* b, std::size_t n) {
-    std::string out;
-    char buf[4];
-    for (std::size_t k = 0; k < n; ++k) {
-        std::snprintf(buf, sizeof buf, "%02X", b[k]);
-        out += buf;
-    }
-    return out;
-}
-
 bool parseInt(const std::string& s, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -514,8 +504,8 @@ std::string Simulator::execute(const std::string& line) {
         if (!set) {
             const Frame& f = controller_.lastFrame();
             const ThrottleBlock& b = controller_.throttleBlock();
-            if (name == "frame") return ok(hex(f.data(), f.size()));
-            if (name == "tblock") return ok(hex(b.data(), b.size()));
+            if (name == "frame") return ok(hexText(f.data(), f.size()));
+            if (name == "tblock") return ok(hexText(b.data(), b.size()));
             if (name == "pid") return ok(pidReplyText(controller_.plant().pid()));
             if (name == "relay") return ok(std::to_string(controller_.lastRelayCode()));
             if (name == "polls") return ok(std::to_string(controller_.polls()));

@@ -19,6 +19,7 @@
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 #include "sim/controller.h"
+#include "tests/support/simbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +54,8 @@ void ConfigureBench() {
     CorFact = 0;
     gearBoxEfficiency = 100.0;
     Do_AutoZero_Calibration = 1;
-    Index_Calibration_Set = 0;
-    Nm_zero = 0.5;
-    NmCalVolts_W3 = 1.3; // one weight: the third point, 100 Nm
-    NmCalibTorque3 = 100.0;
-    PID_Nm.PFactor = 5.0;
-    PID_Nm.DFactor = 2.0;
-    PID_Nm.IFactor = 1.0;
-    PID_Nm.Tolerance = 2.0;
-    PID_Nm.Deler = 1000.0;
-    PID_Nm.StartVoltage = 0.3;
-    NmPidSettingsLoaded = 1;
+    testsupport::UseSimulatorLoadCell();
+    testsupport::UseDeliveredTorquePid();
     ResetAllDaqValues();
     ResetCommandWordState();
     ResetSensorStates();

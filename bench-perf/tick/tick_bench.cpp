@@ -26,8 +26,8 @@
 #include "platform/ui/frontend.h"
 #include "platform/ui/scripted.h"
 #include "platform/ui/ui.h"
-#include "sim/simulator.h"
 #include "testprograms/autotest.h"
+#include "tests/support/simbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,22 +63,10 @@ std::string freshProgramFolder() {
 
 // The settings of a 1:1 bench whose load cell the simulator matches.
 void benchSettings() {
-    ResetConfigVariablesToLoadValues();
-    RS232onoffA = 1;
+    testsupport::UseSimulatorBench();
     RS232onoffB = 0;
     comportA = 1;
-    TCPonof = 0;
-    Total_Noks = 1.0;
-    RPMDial = 8000.0;
-    NmDial = 200.0;
-    kWDial = 100.0;
-    gearBoxEfficiency = 100.0;
-    Program.Ratio = 1.0;
     Program.TesterType = 1; // the cubic loss curve
-    Index_Calibration_Set = 0;
-    Nm_zero = 0.5;
-    NmCalVolts_W3 = 1.3;
-    NmCalibTorque3 = 100.0;
     SoftRPMControlOnOff = 1;
     Nm_ControlOnOff = 0;
 }
@@ -176,11 +164,11 @@ void BM_TickPeriod(benchmark::State& state) {
     const std::string dir = freshProgramFolder();
     fs::setProgramFolder(dir);
     ui::setPanelFolder(dir + "/panels");
-    benchsim::Options options;
-    options.programFolder = dir;
-    benchsim::Simulator sim(options);
+    // The link keeps its own read time-out here: the periods are measured as the program runs.
+    testsupport::SimBench sim;
     std::string error;
-    if (!loadMainScreen() || !sim.start(error)) {
+    if (!loadMainScreen() ||
+        !sim.start(dir, 1, error, testsupport::SimBench::kProgramReadTimeout)) {
         state.SkipWithError(error.empty() ? "cannot load the main screen" : error.c_str());
         return;
     }
@@ -217,9 +205,6 @@ void BM_TickPeriod(benchmark::State& state) {
         for (std::thread& t : load)
             t.join();
     }
-    StopCommunicationThread();
-    PICPort.close();
-    ComStatus = 0;
     sim.stop();
     ui::registerCallback("Measure", Measure);
 

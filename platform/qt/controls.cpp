@@ -34,6 +34,29 @@ void setColors(QWidget* w, int text, int base) {
     w->setPalette(pal);
 }
 
+// An editor takes typing only where its control is editable, and takes the control's colours
+// when they change.
+template <class Edit>
+void applyEditor(Edit* e, bool editable, const read::ControlState& old,
+                 const read::ControlState& now, bool first) {
+    e->setReadOnly(!editable);
+    if (first || old.textColor != now.textColor || old.textBgColor != now.textBgColor)
+        setColors(e, now.textColor, now.textBgColor);
+}
+
+// A ring or list is refilled only when its labels changed.
+template <class Items>
+void fillLabels(Items* w, const read::ControlState& old, const read::ControlState& now,
+                bool first) {
+    const bool same =
+        std::equal(old.items.begin(), old.items.end(), now.items.begin(), now.items.end(),
+                   [](const auto& x, const auto& y) { return x.label == y.label; });
+    if (!first && same) return;
+    w->clear();
+    for (const auto& it : now.items)
+        w->addItem(toQt(it.label));
+}
+
 QColor dimmedColor(const QColor& c) {
     const int g = qGray(c.rgb());
     return QColor((g + 2 * 160) / 3, (g + 2 * 160) / 3, (g + 2 * 160) / 3, c.alpha());
@@ -88,9 +111,7 @@ class NumericHost : public CtrlHost {
 
   protected:
     void applyKind(const read::ControlState& old, bool first) override {
-        edit_->setReadOnly(!editable());
-        if (first || old.textColor != s_.textColor || old.textBgColor != s_.textBgColor)
-            setColors(edit_, s_.textColor, s_.textBgColor);
+        applyEditor(edit_, editable(), old, s_, first);
         // Leave a number the operator is still typing alone.
         if (edit_->hasFocus() && edit_->isModified()) return;
         const QString t = formatNumber(s_.number, s_.precision);
@@ -117,10 +138,8 @@ class StringHost : public CtrlHost {
 
   protected:
     void applyKind(const read::ControlState& old, bool first) override {
-        edit_->setReadOnly(!editable());
+        applyEditor(edit_, editable(), old, s_, first);
         edit_->setMaxLength(s_.maxEntryLength > 0 ? s_.maxEntryLength : 32767);
-        if (first || old.textColor != s_.textColor || old.textBgColor != s_.textBgColor)
-            setColors(edit_, s_.textColor, s_.textBgColor);
         if (edit_->hasFocus() && edit_->isModified()) return;
         const QString t = toQt(s_.text);
         if (edit_->text() != t) edit_->setText(t);
@@ -158,9 +177,7 @@ class TextBoxHost : public CtrlHost {
 
   protected:
     void applyKind(const read::ControlState& old, bool first) override {
-        edit_->setReadOnly(!editable());
-        if (first || old.textColor != s_.textColor || old.textBgColor != s_.textBgColor)
-            setColors(edit_, s_.textColor, s_.textBgColor);
+        applyEditor(edit_, editable(), old, s_, first);
         if (edit_->hasFocus() && edit_->document()->isModified()) return;
         if (!first && old.lines == s_.lines) return;
         QStringList lines;
@@ -369,22 +386,13 @@ class RingHost : public CtrlHost {
   protected:
     void applyKind(const read::ControlState& old, bool first) override {
         QSignalBlocker b(combo_);
-        if (first || !sameLabels(old.items, s_.items)) {
-            combo_->clear();
-            for (const auto& it : s_.items)
-                combo_->addItem(toQt(it.label));
-        }
+        fillLabels(combo_, old, s_, first);
         combo_->setCurrentIndex(s_.index);
         combo_->setAttribute(Qt::WA_TransparentForMouseEvents, !editable());
         setColors(combo_, s_.textColor, s_.textBgColor);
     }
 
   private:
-    static bool sameLabels(const std::vector<read::ListItem>& a,
-                           const std::vector<read::ListItem>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const auto& x, const auto& y) { return x.label == y.label; });
-    }
     QComboBox* combo_;
 };
 
@@ -402,15 +410,7 @@ class ListHost : public CtrlHost {
   protected:
     void applyKind(const read::ControlState& old, bool first) override {
         QSignalBlocker b(list_);
-        const bool same = !first && std::equal(old.items.begin(), old.items.end(), s_.items.begin(),
-                                               s_.items.end(), [](const auto& x, const auto& y) {
-                                                   return x.label == y.label;
-                                               });
-        if (!same) {
-            list_->clear();
-            for (const auto& it : s_.items)
-                list_->addItem(toQt(it.label));
-        }
+        fillLabels(list_, old, s_, first);
         list_->setCurrentRow(s_.index);
         list_->setSelectionMode(editable() ? QAbstractItemView::SingleSelection
                                            : QAbstractItemView::NoSelection);

@@ -68,10 +68,56 @@ QColor rampColor(const read::ControlState& s, double v) {
     return toColor(s.colorAbove);
 }
 
-// ---- round dials: meter (180 degrees), gauge and knob (270 degrees) ----
-class DialHost : public CtrlHost {
+// A control whose value the operator drags or steps with the arrow keys: the value shows at once
+// while dragging and goes to the model as a change, committed on release (hot controls commit
+// every move).
+class MovableHost : public CtrlHost {
   public:
-    DialHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
+    using CtrlHost::CtrlHost;
+
+  protected:
+    virtual bool takesInput() const { return editable(); }
+    virtual double valueAt(QPointF pos) const = 0;
+
+    void moveTo(double v, bool final) {
+        if (s_.integer) v = std::round(v);
+        v = std::clamp(v, s_.min, s_.max);
+        s_.number = v; // shown at once; the model's copy follows
+        update();
+        if (final || s_.mode == MODE_HOT)
+            commitNumber(v);
+        else
+            changeNumber(v);
+    }
+    void mousePressEvent(QMouseEvent* ev) override {
+        if (!takesInput() || ev->button() != Qt::LeftButton) return;
+        dragging_ = true;
+        moveTo(valueAt(ev->position()), false);
+    }
+    void mouseMoveEvent(QMouseEvent* ev) override {
+        if (dragging_) moveTo(valueAt(ev->position()), false);
+    }
+    void mouseReleaseEvent(QMouseEvent* ev) override {
+        if (!dragging_) return;
+        dragging_ = false;
+        moveTo(valueAt(ev->position()), true);
+    }
+    void keyPressEvent(QKeyEvent* ev) override {
+        if (!takesInput()) return;
+        const int n = ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Right    ? 1
+                      : ev->key() == Qt::Key_Down || ev->key() == Qt::Key_Left ? -1
+                                                                               : 0;
+        if (n) moveTo(s_.number + n * s_.increment, true);
+    }
+
+  private:
+    bool dragging_ = false;
+};
+
+// ---- round dials: meter (180 degrees), gauge and knob (270 degrees) ----
+class DialHost : public MovableHost {
+  public:
+    DialHost(PanelArea* a, const read::ControlState& s) : MovableHost(a, s) {
         if (s.kind == KIND_KNOB) setFocusPolicy(Qt::StrongFocus);
     }
 
@@ -251,7 +297,7 @@ class DialHost : public CtrlHost {
     }
 
     // ---- knob input: drag the pointer round, wheel and arrow keys step ----
-    double valueAt(QPointF pos) const {
+    double valueAt(QPointF pos) const override {
         const QPointF d = pos - centre();
         const double a = std::atan2(-d.y(), d.x()) * 180 / kPi;
         double turn = std::fmod(startAngle() - a + 720.0, 360.0); // clockwise from the start
@@ -260,52 +306,22 @@ class DialHost : public CtrlHost {
         if (turn > sweep()) f = turn - sweep() < (360 - sweep()) / 2 ? 1 : 0;
         return s_.min + std::clamp(f, 0.0, 1.0) * (s_.max - s_.min);
     }
-    void moveTo(double v, bool final) {
-        if (s_.integer) v = std::round(v);
-        v = std::clamp(v, s_.min, s_.max);
-        s_.number = v; // shown at once; the model's copy follows
-        update();
-        if (final || s_.mode == MODE_HOT)
-            commitNumber(v);
-        else
-            changeNumber(v);
-    }
-    void mousePressEvent(QMouseEvent* ev) override {
-        if (s_.kind != KIND_KNOB || !editable() || ev->button() != Qt::LeftButton) return;
-        dragging_ = true;
-        moveTo(valueAt(ev->position()), false);
-    }
-    void mouseMoveEvent(QMouseEvent* ev) override {
-        if (dragging_) moveTo(valueAt(ev->position()), false);
-    }
-    void mouseReleaseEvent(QMouseEvent* ev) override {
-        if (!dragging_) return;
-        dragging_ = false;
-        moveTo(valueAt(ev->position()), true);
-    }
+    bool takesInput() const override { return s_.kind == KIND_KNOB && editable(); }
     void wheelEvent(QWheelEvent* ev) override {
-        if (s_.kind != KIND_KNOB || !editable()) return;
+        if (!takesInput()) return;
         const int n = ev->angleDelta().y() > 0 ? 1 : ev->angleDelta().y() < 0 ? -1 : 0;
-        if (n) moveTo(s_.number + n * s_.increment, true);
-    }
-    void keyPressEvent(QKeyEvent* ev) override {
-        if (s_.kind != KIND_KNOB || !editable()) return;
-        const int n = ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Right    ? 1
-                      : ev->key() == Qt::Key_Down || ev->key() == Qt::Key_Left ? -1
-                                                                               : 0;
         if (n) moveTo(s_.number + n * s_.increment, true);
     }
 
   private:
-    bool dragging_ = false;
     QPixmap faceCache_;
     QString faceKey_;
 };
 
 // ---- slide: vertical when taller than wide ----
-class SlideHost : public CtrlHost {
+class SlideHost : public MovableHost {
   public:
-    SlideHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
+    SlideHost(PanelArea* a, const read::ControlState& s) : MovableHost(a, s) {
         setFocusPolicy(Qt::StrongFocus);
     }
 
@@ -322,7 +338,7 @@ class SlideHost : public CtrlHost {
         auto [a, b] = ends();
         return a + (b - a) * fraction(s_, v);
     }
-    double valueAt(QPointF pos) const {
+    double valueAt(QPointF pos) const override {
         auto [a, b] = ends();
         const double x = vertical() ? pos.y() : pos.x();
         const double f = b != a ? std::clamp((x - a) / (b - a), 0.0, 1.0) : 0.0;
@@ -385,40 +401,6 @@ class SlideHost : public CtrlHost {
         p.setBrush(editable() ? QColor(90, 90, 90) : QColor(140, 140, 140));
         p.drawRoundedRect(thumb, 2, 2);
     }
-
-    void moveTo(double v, bool final) {
-        if (s_.integer) v = std::round(v);
-        v = std::clamp(v, s_.min, s_.max);
-        s_.number = v;
-        update();
-        if (final || s_.mode == MODE_HOT)
-            commitNumber(v);
-        else
-            changeNumber(v);
-    }
-    void mousePressEvent(QMouseEvent* ev) override {
-        if (!editable() || ev->button() != Qt::LeftButton) return;
-        dragging_ = true;
-        moveTo(valueAt(ev->position()), false);
-    }
-    void mouseMoveEvent(QMouseEvent* ev) override {
-        if (dragging_) moveTo(valueAt(ev->position()), false);
-    }
-    void mouseReleaseEvent(QMouseEvent* ev) override {
-        if (!dragging_) return;
-        dragging_ = false;
-        moveTo(valueAt(ev->position()), true);
-    }
-    void keyPressEvent(QKeyEvent* ev) override {
-        if (!editable()) return;
-        const int n = ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Right    ? 1
-                      : ev->key() == Qt::Key_Down || ev->key() == Qt::Key_Left ? -1
-                                                                               : 0;
-        if (n) moveTo(s_.number + n * s_.increment, true);
-    }
-
-  private:
-    bool dragging_ = false;
 };
 
 } // namespace

@@ -34,6 +34,14 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+bool selectItemByText(read::ControlState& s, std::string_view text) {
+    auto it = std::find_if(s.items.begin(), s.items.end(),
+                           [&](const read::ListItem& i) { return i.textValue && i.text == text; });
+    if (it == s.items.end()) return false;
+    s.index = static_cast<int>(it - s.items.begin());
+    return true;
+}
+
 namespace {
 
 bool sameNumber(double a, double b) {
@@ -447,12 +455,7 @@ int setCtrlVal(int panel, int ctrl, std::string_view text) {
         } else if (k == KIND_TEXT_BOX) {
             c.s.lines = splitLines(text);
         } else if (isListKind(k)) {
-            auto it =
-                std::find_if(c.s.items.begin(), c.s.items.end(), [&](const read::ListItem& i) {
-                    return i.textValue && i.text == text;
-                });
-            if (it == c.s.items.end()) return ERR_NO_ITEM_WITH_VALUE;
-            c.s.index = static_cast<int>(it - c.s.items.begin());
+            if (!selectItemByText(c.s, text)) return ERR_NO_ITEM_WITH_VALUE;
         } else if (isNumericKind(k) || isBinaryKind(k) || k == KIND_TAB) {
             return ERR_WRONG_TYPE;
         } else {

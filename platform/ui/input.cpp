@@ -100,12 +100,7 @@ int commitValue(int panel, int ctrl, std::string_view text) {
         } else if (k == KIND_TEXT_BOX) {
             c.s.lines = splitLines(text);
         } else if (isListKind(k)) {
-            auto it =
-                std::find_if(c.s.items.begin(), c.s.items.end(), [&](const read::ListItem& i) {
-                    return i.textValue && i.text == text;
-                });
-            if (it == c.s.items.end()) return ERR_NO_ITEM_WITH_VALUE;
-            c.s.index = static_cast<int>(it - c.s.items.begin());
+            if (!selectItemByText(c.s, text)) return ERR_NO_ITEM_WITH_VALUE;
         } else {
             return ERR_WRONG_TYPE;
         }

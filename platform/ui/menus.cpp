@@ -54,6 +54,60 @@ template <class F> int withBar(int bar, F&& f) {
     return f(*b);
 }
 
+// withBar for a change the front end shows: it hears of it once the bar's lock is released.
+template <class F> int changeBar(int bar, F&& f) {
+    int panel = 0;
+    const int rc = withBar(bar, [&](MenuBar& b) {
+        panel = b.s.panel;
+        return f(b);
+    });
+    if (rc >= 0 && panel)
+        if (auto front = fe()) front->menuBarChanged(panel);
+    return rc;
+}
+
+// The flag an integer attribute names on a menu or an item; a menu has only its dimming. Null,
+// with rc the error, where there is no such menu or item or the attribute is not a flag.
+bool* attributeFlag(read::MenuBarState& s, int id, int attr, int& rc) {
+    rc = OK;
+    if (read::Menu* m = findMenu(s, id)) {
+        if (attr == ATTR_MENU_DIMMED || attr == ATTR_DIMMED) return &m->dimmed;
+        rc = attr == ATTR_CHECKED ? ERR_INVALID_ATTRIBUTE : ERR_WRONG_TYPE;
+        return nullptr;
+    }
+    read::MenuItem* it = findItem(s, id);
+    if (!it) {
+        rc = ERR_INVALID_MENU_ITEM;
+        return nullptr;
+    }
+    switch (attr) {
+    case ATTR_MENU_DIMMED:
+    case ATTR_DIMMED:
+        return &it->dimmed;
+    case ATTR_CHECKED:
+        return &it->checked;
+    case ATTR_ITEM_NAME:
+        rc = ERR_WRONG_TYPE;
+        return nullptr;
+    default:
+        rc = ERR_INVALID_ATTRIBUTE;
+        return nullptr;
+    }
+}
+
+// The name of a menu or an item, the only text attribute; null with rc the error otherwise.
+std::string* attributeName(read::MenuBarState& s, int id, int attr, int& rc) {
+    rc = OK;
+    if (attr != ATTR_ITEM_NAME) {
+        rc = ERR_WRONG_TYPE;
+        return nullptr;
+    }
+    if (read::Menu* m = findMenu(s, id)) return &m->name;
+    if (read::MenuItem* it = findItem(s, id)) return &it->name;
+    rc = ERR_INVALID_MENU_ITEM;
+    return nullptr;
+}
+
 // Takes a bar off whatever panel it sits on; returns that panel (0 for none).
 int detachBar(int bar) {
     int panel = 0;
@@ -137,93 +191,38 @@ int setPanelMenuBar(int panel, int menuBar) {
 }
 
 int setMenuBarAttribute(int menuBar, int id, int attr, double value) {
-    int panel = 0;
-    int rc = withBar(menuBar, [&](MenuBar& b) {
-        panel = b.s.panel;
-        const bool on = value != 0;
-        if (read::Menu* m = findMenu(b.s, id)) {
-            if (attr != ATTR_MENU_DIMMED && attr != ATTR_DIMMED)
-                return attr == ATTR_CHECKED ? ERR_INVALID_ATTRIBUTE : ERR_WRONG_TYPE;
-            m->dimmed = on;
-            return OK;
-        }
-        read::MenuItem* it = findItem(b.s, id);
-        if (!it) return ERR_INVALID_MENU_ITEM;
-        switch (attr) {
-        case ATTR_MENU_DIMMED:
-        case ATTR_DIMMED:
-            it->dimmed = on;
-            return OK;
-        case ATTR_CHECKED:
-            it->checked = on;
-            return OK;
-        case ATTR_ITEM_NAME:
-            return ERR_WRONG_TYPE;
-        default:
-            return ERR_INVALID_ATTRIBUTE;
-        }
+    return changeBar(menuBar, [&](MenuBar& b) {
+        int rc = OK;
+        bool* flag = attributeFlag(b.s, id, attr, rc);
+        if (flag) *flag = value != 0;
+        return rc;
     });
-    if (rc >= 0 && panel)
-        if (auto f = fe()) f->menuBarChanged(panel);
-    return rc;
 }
 
 int setMenuBarAttribute(int menuBar, int id, int attr, std::string_view text) {
-    int panel = 0;
-    int rc = withBar(menuBar, [&](MenuBar& b) {
-        panel = b.s.panel;
-        if (attr != ATTR_ITEM_NAME) return ERR_WRONG_TYPE;
-        if (read::Menu* m = findMenu(b.s, id)) {
-            m->name = std::string(text);
-            return OK;
-        }
-        read::MenuItem* it = findItem(b.s, id);
-        if (!it) return ERR_INVALID_MENU_ITEM;
-        it->name = std::string(text);
-        return OK;
+    return changeBar(menuBar, [&](MenuBar& b) {
+        int rc = OK;
+        std::string* name = attributeName(b.s, id, attr, rc);
+        if (name) *name = std::string(text);
+        return rc;
     });
-    if (rc >= 0 && panel)
-        if (auto f = fe()) f->menuBarChanged(panel);
-    return rc;
 }
 
 int getMenuBarAttribute(int menuBar, int id, int attr, int& value) {
     return withBar(menuBar, [&](MenuBar& b) {
-        if (read::Menu* m = findMenu(b.s, id)) {
-            if (attr != ATTR_MENU_DIMMED && attr != ATTR_DIMMED)
-                return attr == ATTR_CHECKED ? ERR_INVALID_ATTRIBUTE : ERR_WRONG_TYPE;
-            value = m->dimmed;
-            return OK;
-        }
-        read::MenuItem* it = findItem(b.s, id);
-        if (!it) return ERR_INVALID_MENU_ITEM;
-        switch (attr) {
-        case ATTR_MENU_DIMMED:
-        case ATTR_DIMMED:
-            value = it->dimmed;
-            return OK;
-        case ATTR_CHECKED:
-            value = it->checked;
-            return OK;
-        case ATTR_ITEM_NAME:
-            return ERR_WRONG_TYPE;
-        default:
-            return ERR_INVALID_ATTRIBUTE;
-        }
+        int rc = OK;
+        const bool* flag = attributeFlag(b.s, id, attr, rc);
+        if (flag) value = *flag;
+        return rc;
     });
 }
 
 int getMenuBarAttribute(int menuBar, int id, int attr, std::string& text) {
     return withBar(menuBar, [&](MenuBar& b) {
-        if (attr != ATTR_ITEM_NAME) return ERR_WRONG_TYPE;
-        if (read::Menu* m = findMenu(b.s, id)) {
-            text = m->name;
-            return OK;
-        }
-        read::MenuItem* it = findItem(b.s, id);
-        if (!it) return ERR_INVALID_MENU_ITEM;
-        text = it->name;
-        return OK;
+        int rc = OK;
+        const std::string* name = attributeName(b.s, id, attr, rc);
+        if (name) text = *name;
+        return rc;
     });
 }
 

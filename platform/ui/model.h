@@ -280,6 +280,8 @@ bool isListKind(int kind);              // ring, list
 void applyNumber(Control& c, double v); // set a numeric/binary value with its data type
 std::string joinLines(const std::vector<std::string>& lines);
 std::vector<std::string> splitLines(std::string_view text); // "" gives no line; CR LF accepted
+// Makes the list item with this text value the current one; false where no item has it.
+bool selectItemByText(read::ControlState& s, std::string_view text);
 
 // Panel file loading (panelfile.cpp).
 constexpr int kMaxCtrlNumber = 9999;

@@ -4,9 +4,9 @@
 #include "wizard_fixture.h"
 
 #include "bench/CommandWords.h"
-#include "sim/simulator.h"
+#include "support/simbench.h"
 
-#include <memory>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -29,13 +29,8 @@ class CalibrationSystem : public calibtest::WizardFixture {
         ResetAllDaqValues();
         ResetCommandWordState();
         ResetLinkCounters();
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
         std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-        PICReadTimeout = 0.5;
+        ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
         sim("set noise 0");
         sim("set loadcell_zero 0.5");
         sim("set loadcell_gain " + std::to_string(kLoadCellGain));
@@ -43,15 +38,13 @@ class CalibrationSystem : public calibtest::WizardFixture {
     }
 
     void TearDown() override {
-        StopCommunicationThread();
-        PICPort.close();
-        ComStatus = 0;
-        if (sim_) sim_->stop();
-        PICReadTimeout = 3.0;
+        bench_.stop();
         WizardFixture::TearDown();
     }
 
-    void sim(const std::string& line) { ASSERT_EQ(sim_->command(line).substr(0, 2), "ok") << line; }
+    void sim(const std::string& line) {
+        ASSERT_EQ(bench_.command(line).substr(0, 2), "ok") << line;
+    }
 
     // The simulator's brake holds this torque; the polls bring it into the frame.
     void applyTorque(double nm) {
@@ -82,7 +75,23 @@ class CalibrationSystem : public calibtest::WizardFixture {
         next();
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
+    // OK on the last step, then the calibration read back from the file it wrote.
+    void acceptAndReload() {
+        press(panel(), kCalOkButton);
+        EXPECT_TRUE(messages().empty());
+        calibtest::ResetCalibrationGlobals();
+        ReadCallvalues();
+    }
+
+    // Each torque the simulator applies reads back within two converter steps.
+    void expectReadsBack(std::initializer_list<double> torques) {
+        for (double nm : torques) {
+            applyTorque(nm);
+            EXPECT_NEAR(readTorque(), nm, 2 * kCountNm) << nm << " Nm applied";
+        }
+    }
+
+    testsupport::SimBench bench_;
 };
 
 TEST_F(CalibrationSystem, OneWeightRunGivesTheAppliedTorque) {
@@ -92,20 +101,13 @@ TEST_F(CalibrationSystem, OneWeightRunGivesTheAppliedTorque) {
     ASSERT_EQ(step(), 4);
     captureWeight(kCalWeight3Torque, 100.0);
     ASSERT_EQ(step(), 5);
-    press(panel(), kCalOkButton);
-    EXPECT_TRUE(messages().empty());
-
-    calibtest::ResetCalibrationGlobals();
-    ReadCallvalues();
+    acceptAndReload();
     EXPECT_EQ(Index_Calibration_Set, 0);
     EXPECT_EQ(NmCalibTorque3, 100.0);
     EXPECT_NEAR(Nm_zero, 0.5, 0.002);
     EXPECT_NEAR(NmCalVolts_W3, 1.3, 0.002);
 
-    for (double nm : {0.0, 35.0, 60.0, 100.0, 140.0}) {
-        applyTorque(nm);
-        EXPECT_NEAR(readTorque(), nm, 2 * kCountNm) << nm << " Nm applied";
-    }
+    expectReadsBack({0.0, 35.0, 60.0, 100.0, 140.0});
 }
 
 TEST_F(CalibrationSystem, ThreeWeightRunGivesTheAppliedTorque) {
@@ -117,19 +119,12 @@ TEST_F(CalibrationSystem, ThreeWeightRunGivesTheAppliedTorque) {
     captureWeight(kCalWeight2Torque, 50.0);
     captureWeight(kCalWeight3Torque, 100.0);
     ASSERT_EQ(step(), 5);
-    press(panel(), kCalOkButton);
-    EXPECT_TRUE(messages().empty());
-
-    calibtest::ResetCalibrationGlobals();
-    ReadCallvalues();
+    acceptAndReload();
     EXPECT_EQ(Index_Calibration_Set, 1);
     EXPECT_NEAR(NmCalVolts_W1, 0.7, 0.002);
     EXPECT_NEAR(NmCalVolts_W2, 0.9, 0.002);
 
-    for (double nm : {10.0, 25.0, 40.0, 75.0, 120.0}) {
-        applyTorque(nm);
-        EXPECT_NEAR(readTorque(), nm, 2 * kCountNm) << nm << " Nm applied";
-    }
+    expectReadsBack({10.0, 25.0, 40.0, 75.0, 120.0});
 }
 
 } // namespace

@@ -6,11 +6,10 @@
 #include "link_fixture.h"
 
 #include "platform/core/convert.h"
-#include "sim/simulator.h"
+#include "support/simbench.h"
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,27 +34,16 @@ class LinkSystem : public linktest::LinkFixture {
     void SetUp() override {
         LinkFixture::SetUp();
         if (HasFatalFailure()) return;
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
         std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-        // The simulator answers within milliseconds; a short time-out keeps the fault cases
-        // quick.
-        PICReadTimeout = 0.5;
+        ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
     }
 
     void TearDown() override {
-        StopCommunicationThread();
-        PICPort.close();
-        ComStatus = 0;
-        if (sim_) sim_->stop();
-        PICReadTimeout = 3.0;
+        bench_.stop();
         LinkFixture::TearDown();
     }
 
-    std::string sim(const std::string& line) { return sim_->command(line); }
+    std::string sim(const std::string& line) { return bench_.command(line); }
 
     // A virtual delay after a write returns at once; the simulator's thread takes its real
     // moment to read the bytes.
@@ -122,7 +110,7 @@ class LinkSystem : public linktest::LinkFixture {
         sim("clear");
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
+    testsupport::SimBench bench_;
 };
 
 TEST_F(LinkSystem, IdentifiesTheControllerAndPollsIt) {

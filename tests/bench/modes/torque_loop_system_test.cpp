@@ -8,10 +8,9 @@
 #include "bench/MeasurementTick.h"
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
-#include "sim/simulator.h"
+#include "support/simbench.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
@@ -31,14 +30,7 @@ class TorqueLoop : public ModesFixture {
         CheckIfConfigFileExist();
         configure("Noks", 1); // the simulator counts one pulse per revolution
         ReadCallvalues();
-        // PID.ini has no reader yet; these are the values pid.bck delivers.
-        PID_Nm.PFactor = 5.0;
-        PID_Nm.DFactor = 2.0;
-        PID_Nm.IFactor = 1.0;
-        PID_Nm.Tolerance = 2.0;
-        PID_Nm.Deler = 1000.0;
-        PID_Nm.StartVoltage = 0.3;
-        NmPidSettingsLoaded = 1;
+        testsupport::UseDeliveredTorquePid();
         ResetAllDaqValues();
         ResetCommandWordState();
         ResetLinkCounters();
@@ -46,13 +38,8 @@ class TorqueLoop : public ModesFixture {
         ResetMeasurementTick();
         ResetBrakeCommand();
 
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = comportA;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
         std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-        PICReadTimeout = 0.5;
+        ASSERT_TRUE(bench_.start(programFolder(), comportA, error)) << error;
         StartCommunicationThread();
         EnableDisableLabcrdRS232();
         ASSERT_EQ(ComStatus, 1);
@@ -61,18 +48,14 @@ class TorqueLoop : public ModesFixture {
     }
 
     void TearDown() override {
-        StopCommunicationThread();
-        PICPort.close();
-        ComStatus = 0;
-        if (sim_) sim_->stop();
-        PICReadTimeout = 3.0;
+        bench_.stop();
         RS232onoffA = 0;
         PID_Nm.Deler = 0.0;
         PID_Nm.StartVoltage = 0.0;
         ModesFixture::TearDown();
     }
 
-    std::string sim(const std::string& line) { return sim_->command(line); }
+    std::string sim(const std::string& line) { return bench_.command(line); }
 
     // One key of the configuration changed, and the configuration applied.
     void configure(const char* key, int value) {
@@ -109,7 +92,7 @@ class TorqueLoop : public ModesFixture {
         commit(vermbpanl, kMainSetpointControl, nm);
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
+    testsupport::SimBench bench_;
 };
 
 TEST_F(TorqueLoop, TorqueControlHoldsTheTypedTorque) {

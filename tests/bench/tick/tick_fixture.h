@@ -18,6 +18,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "support/simbench.h"
 #include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
@@ -65,17 +66,9 @@ class TickFixture : public testsupport::UiTest {
 
     // Everything the tick reads or keeps, back to the state the tests start from.
     void ResetTickState() {
-        ResetConfigVariablesToLoadValues();
-        RS232onoffA = 1;
-        TCPonof = 0;
-        Total_Noks = 1.0;
-        RPMDial = 8000.0;
-        NmDial = 200.0;
-        kWDial = 100.0;
-        gearBoxEfficiency = 100.0;
+        testsupport::UseSimulatorBench();
         CorFact = 0;
         MaxRpmSlewRate = 250.0;
-        Program.Ratio = 1.0;
         Program.TesterType = 0;
         Program.ChangeLayout1 = 0;
         Program.ChangeLayout2 = 0;
@@ -83,10 +76,6 @@ class TickFixture : public testsupport::UiTest {
         Program.BrakeSwitchOpen = 0;
         Program.EgtStartOk = 0;
         Program.RelayPending = 0;
-        Index_Calibration_Set = 0;
-        Nm_zero = 0.5;
-        NmCalVolts_W3 = 1.3;
-        NmCalibTorque3 = 100.0;
 
         Daq = DaqValues();
         Daq2 = DaqValues();

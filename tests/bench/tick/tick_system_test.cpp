@@ -6,12 +6,11 @@
 #include "tick_fixture.h"
 
 #include "platform/core/convert.h"
-#include "sim/simulator.h"
+#include "support/simbench.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -69,13 +68,8 @@ class TickSystem : public TickFixture {
             records.clear();
         }
         tickCount = 0;
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
         std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-        PICReadTimeout = 0.5;
+        ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
         comportA = 1;
         // The communication thread binds the tick by this name when it starts.
         ui::registerCallback("Measure", RecordingTick);
@@ -84,16 +78,12 @@ class TickSystem : public TickFixture {
     }
 
     void TearDown() override {
-        StopCommunicationThread();
-        PICPort.close();
-        ComStatus = 0;
-        if (sim_) sim_->stop();
-        PICReadTimeout = 3.0;
+        bench_.stop();
         ui::registerCallback("Measure", Measure);
         TickFixture::TearDown();
     }
 
-    std::string sim(const std::string& line) { return sim_->command(line); }
+    std::string sim(const std::string& line) { return bench_.command(line); }
 
     // Lets the tick run n more times.
     void ticks(int n) {
@@ -126,7 +116,7 @@ class TickSystem : public TickFixture {
         return records;
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
+    testsupport::SimBench bench_;
 };
 
 TEST_F(TickSystem, LiveRecordTorqueChainAndPowerFollowTheSimulatorsInputs) {
