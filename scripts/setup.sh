@@ -8,7 +8,7 @@ shift || true
 
 packages=(
   build-essential cmake ninja-build pkg-config clang
-  qt6-base-dev qt6-charts-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
   libmodbus-dev libsodium-dev nlohmann-json3-dev libeigen3-dev
   googletest libgmock-dev libgtest-dev libbenchmark-dev
   poppler-utils
