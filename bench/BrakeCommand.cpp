@@ -27,8 +27,6 @@ std::atomic<int> AutoTestStepDue{0};
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Status panel of the automatic test.
 constexpr int kStatusSetpoint = 2;
 constexpr int kStatusOilPressure = 3;
@@ -51,10 +49,6 @@ double Value(int panel, int control) {
 
 void Show(int panel, int control, bool visible) {
     ui::setCtrlAttribute(panel, control, ui::ATTR_VISIBLE, visible ? 1 : 0);
-}
-
-bool HydraulicMode() {
-    return Hydr.ShowHydraulic == 1 && Hydr.HydrPanel > 0;
 }
 
 // The point table ends at 2000 points: a test whose settings would go further ends at the last.
@@ -127,10 +121,10 @@ void AddToPoint(TestPoint& p) {
     const bool layout2 = Program.ChangeLayout2 == 1;
     p.Revolutions += slow;
     p.Torque += nm / ratio / divisor;
-    p.Power += (nm / divisor) * (TickRpm / ratio) / 60.0 * kTwoPi / 1000.0;
+    p.Power += ShaftPower(nm / divisor, TickRpm / ratio);
     p.CorrectionFactor += cf;
     p.DinTorque += nm / ratio;
-    p.DinPower += nm * (slow / ratio) / 60.0 * kTwoPi / 1000.0;
+    p.DinPower += ShaftPower(nm, slow / ratio);
     p.OilPressure += Engine.OilPressure;
     p.OilTemp += Engine.OilTemp;
     p.CoollantTemp += Engine.CoollantTemp;

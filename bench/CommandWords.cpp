@@ -6,6 +6,7 @@
 #include "bench/CommandWords.h"
 
 #include "bench/ConfigSettings.h"
+#include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/Throttle.h"
 #include "bench/later.h"
@@ -80,7 +81,8 @@ void speedSetpoint(double requested) {
         }
     }
 
-    const double pulses = value * Total_Noks / Program.Ratio;
+    // A ratio of 0 (absent from the configuration) would put the full-scale word on the wire.
+    const double pulses = value * Total_Noks / TickRatio();
     int word;
     if (PID.Disable != 0)
         word = kOpenLoopBase + boundedWord(pulses * PID.OutputRatio, 0, kOpenLoopSpan);

@@ -41,8 +41,6 @@ std::atomic<int> InitPassed{0};
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Main panel.
 constexpr int kExhaustTemp = 9;
 constexpr int kCoolantTemp = 10;
@@ -82,10 +80,6 @@ int SlowBlockCounter = 0;
 int BrakeShowCounter = 0;
 int RecIndexCounter = 0;
 
-bool HydraulicMode() {
-    return Hydr.ShowHydraulic == 1 && Hydr.HydrPanel > 0;
-}
-
 // While the temperature screen replays or pauses a log, the main meters show what it shows.
 bool TemperatureLogReplaying() {
     return TMPPlaying != 0 || TMPPause != 0;
@@ -100,10 +94,6 @@ double Read(void (*reader)(double*)) {
 // Percent of a dial; a dial of 0 is no dial.
 double PercentOf(double value, double dial) {
     return dial != 0.0 ? value * 100.0 / dial : 0.0;
-}
-
-double Power(double brakeTorque, double engineRpm, double ratio) {
-    return brakeTorque * (engineRpm / ratio) / 60.0 * kTwoPi / 1000.0;
 }
 
 // The recorder's sample index when it lies inside the arrays. After a full recording has been
@@ -229,7 +219,7 @@ void MainDisplaysAndPower() {
     const double torque = TickTorque / ratio * NM_TO_FTLBS_Factor;
     ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
     ui::setCtrlVal(vermbpanl, kTorqueDisplay, torque);
-    double power = Power(TickTorque, rpm, ratio);
+    double power = ShaftPower(TickTorque, rpm / ratio);
     const bool hydraulic = HydraulicMode();
     if (hydraulic && Hydr.AltBenchSetup == 0) {
         const double loss =
@@ -376,6 +366,14 @@ void ControllerOnlyChannels() {
 }
 
 } // namespace
+
+bool HydraulicMode() {
+    return Hydr.ShowHydraulic == 1 && Hydr.HydrPanel > 0;
+}
+
+double ShaftPower(double torque, double rpm) {
+    return torque * rpm / 60.0 * 6.283185307179586 / 1000.0;
+}
 
 double TickRatio() {
     const double ratio = Program.Ratio;

@@ -40,6 +40,10 @@ void MeasurementTick();
 // Program.Ratio (engine speed / brake speed), or 1 where it is no usable divisor (0, negative,
 // not a number): a bench without a gearbox turns 1:1.
 double TickRatio();
+// Hydraulic pump mode: the pump panel is to be shown and is loaded.
+bool HydraulicMode();
+// kW of a torque (Nm) at a shaft speed (rpm).
+double ShaftPower(double torque, double rpm);
 // Brakedat at the recorder's sample index, when that index lies inside the recorder's arrays.
 void StoreBrakeSample(double value);
 // Torque in Nm that the brake of a bench model loses at the brake-shaft speed x (rpm); 0 for

@@ -7,6 +7,7 @@
 
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
+#include "bench/MeasurementTick.h"
 #include "bench/Throttle.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
@@ -202,9 +203,9 @@ void splitdata(const unsigned char* f) {
     Daq.SpeedCount = w[0] > 65000 ? 0.0 : static_cast<double>(w[0]);
     Daq.SpeedScale = 455000.0;
     // A pulse count of 0 is a configuration still being typed; it must not put infinity into
-    // every speed reader.
+    // every speed reader. The ratio is the tick's, so an unusable one reads 1:1 here as there.
     const double noks = Total_Noks;
-    Daq.FrameRpm = noks != 0.0 ? Daq.SpeedCount * Program.Ratio / noks : 0.0;
+    Daq.FrameRpm = noks != 0.0 ? Daq.SpeedCount * TickRatio() / noks : 0.0;
     Daq.Speed2 = w[1] * (Daq.SpeedScale / 455000.0) * 4.0;
 
     Daq.TorqueVolts = volts12(w[2]);

@@ -361,7 +361,8 @@ void RPMin(double* raw, double* speed) {
     }
     const SensorStateGuard guard;
     double r = Daq.FrameRpm;
-    if (r < 0.0) r = 0.01;
+    // Not a number would stay in the spike reference for the rest of the run.
+    if (!(r >= 0.0)) r = 0.01;
     // A single count burst above 18000 rpm is a spike; the slow reference stands in for it.
     if (r > 18000.0 && st.rpmReference < 18000.0) r = st.rpmReference;
     st.rpmReference += (r - st.rpmReference) / 6.0;

@@ -64,9 +64,8 @@ bool UpdateConfigFile(ini::Order order, const std::function<void(ini::Store&)>& 
 namespace {
 
 template <class T> void readNumber(const char* key, T* value) {
-    if (fs::exists(kConfigFile) != fs::Exists::Yes) return;
     ini::Store store;
-    store.readFile(kConfigFile);
+    if (!ReadConfigFile(store)) return;
     if constexpr (std::is_same_v<T, double>) {
         store.getDouble(kConfigSection, key, *value);
     } else {
@@ -113,9 +112,9 @@ void WriteLanguageSett(const char* path) {
 }
 
 void ReadLanguageSett() {
-    if (fs::exists(kConfigFile) != fs::Exists::Yes) return;
+    // A file that could not be read keeps the choice in use rather than naming no file.
     ini::Store store;
-    store.readFile(kConfigFile);
+    if (!ReadConfigFile(store)) return;
     std::string value;
     store.getString(kLanguageSection, kLanguageKey, value);
     if (!value.starts_with("lbs")) value = "lbs\\" + value;

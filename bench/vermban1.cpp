@@ -330,16 +330,19 @@ int ExitVermbank(int, int, int event, void*, int, int) {
     ReadSingleSett("Engine Runtime", &stored);
     hours += stored;
     HoursMeter.Hours = hours;
-    WriteSingleSett("Engine Runtime", hours);
 
-    WriteSingleSett("NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
-    WriteSingleSett("PK_to_HP_Factor", PK_to_HP_Factor);
     if (Hydr.HydrPanel > 0) {
         double flowUnit = 0.0;
         if (ui::getCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, flowUnit) >= 0)
             HydraulicFlowInGPM = flowUnit;
     }
-    WriteSingleSett("HydraulicFlowInGPM", HydraulicFlowInGPM);
+    // One rewrite of the configuration for the four keys rather than four.
+    UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+        s.putDouble(kConfigSection, "Engine Runtime", hours);
+        s.putDouble(kConfigSection, "NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
+        s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
+        s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
+    });
 
     ui::quitUserInterface(0);
     return 0;

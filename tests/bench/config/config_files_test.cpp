@@ -138,6 +138,17 @@ TEST_F(ConfigFiles, StoredLanguageGetsItsFolderPrefix) {
     }
 }
 
+TEST_F(ConfigFiles, AConfigurationThatCannotBeReadChangesNoSetting) {
+    fs::deleteFile("tolv.cfg");
+    ASSERT_TRUE(fs::makeFolder("tolv.cfg")); // there, but no file to read
+    DefaultLang.set("lbs\\Frans.lbs");
+    ReadLanguageSett();
+    EXPECT_EQ(DefaultLang.get(), "lbs\\Frans.lbs");
+    double d = 1.5;
+    ReadSingleSett("NmDial", &d);
+    EXPECT_EQ(d, 1.5);
+}
+
 TEST_F(ConfigFiles, WritingTheLanguageKeepsTheConfiguration) {
     writeFile("tolv.cfg", kHandEdited);
     WriteLanguageSett("lbs\\Neder.lbs");

@@ -27,6 +27,8 @@ TEST_F(CommandWords, SpeedWordsStayInTheSpeedRangeOrTheOpenLoopRange) {
         {1, 1, 0, 0, 70000.0, 63000}, // the request is first limited to 63000 rpm
         {2, 1, 0, 0, 3000.7, 6001},   // pulses per revolution, truncated
         {1, 2, 0, 0, 3000.0, 1500},   // drum runs at half the engine speed
+        {1, 0, 0, 0, 3000.0, 3000},   // no ratio configured: 1:1, not the full-scale word
+        {1, kNaN, 0, 0, 3000.0, 3000},
         {2, 1, 0, 0, 40000.0, 63000}, // 80000 pulses would wrap or read as a brake word
         {1, 1, 0, 0, -1.6, 0},        // remote potentiometer at its end stop
         {1, 1, 0, 0, kNaN, 0},

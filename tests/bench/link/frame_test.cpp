@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -75,6 +76,15 @@ TEST_F(Frames, SpeedCountsAboveTheTopAreNoSpeed) {
     Total_Noks = 0.0; // a pulse count still being typed in
     decode(Fields{});
     EXPECT_EQ(Daq.FrameRpm, 0.0);
+}
+
+TEST_F(Frames, AnUnusableRatioReadsOneToOneAsInTheTick) {
+    Total_Noks = 2.0;
+    for (double ratio : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        Program.Ratio = ratio;
+        decode(Fields{});
+        EXPECT_EQ(Daq.FrameRpm, 1500.0) << ratio;
+    }
 }
 
 struct MuxCase {

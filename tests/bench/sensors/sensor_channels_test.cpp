@@ -185,6 +185,13 @@ TEST_F(SensorChannels, SpeedSpikesNegativeCountsAndSimulation) {
     Daq.FrameRpm = -5.0;
     EXPECT_DOUBLE_EQ(Once(RpmRaw), 0.01 / 4);
 
+    // Not a number counts as no speed and leaves the spike reference usable.
+    ResetSensorStates();
+    Daq.FrameRpm = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_DOUBLE_EQ(Once(RpmRaw), 0.01 / 4);
+    Daq.FrameRpm = 20000.0;
+    EXPECT_LT(Once(RpmRaw), 1.0);
+
     ResetSensorStates();
     Daq.FrameRpm = 20000.0; // the reference starts at 0: a spike from the first sample on
     EXPECT_EQ(Settle(RpmRaw, 10), 0.0);
