@@ -7,7 +7,7 @@ build=${1:-$here/build}
 shift || true
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
   libmodbus-dev libsodium-dev nlohmann-json3-dev libeigen3-dev
   googletest libgmock-dev libgtest-dev libbenchmark-dev
