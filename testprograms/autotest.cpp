@@ -5,3 +5,5 @@
 TestPoint AutoTest[kAutoTestPoints];
 std::atomic<int> ArrayEnd{0};
 TestPoint Log[kSemiAutoLogPoints];
+std::mutex CurveLock;
+std::string CurvePath;

@@ -3,6 +3,8 @@
 // program fills and every viewer reads, its count, and the semi-automatic test's own buffer.
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 // One averaged curve point. Torques and powers are held in the current display units (Nm or
 // ft-lbs, kW or HP); a point with Revolutions 0 or below is empty.
@@ -45,3 +47,14 @@ extern std::atomic<int> ArrayEnd; // number of valid points
 
 // The unsorted points of the semi-automatic test.
 extern TestPoint Log[kSemiAutoLogPoints];
+
+// The curve has one owner at a time: the measurement tick while a test runs, the main thread
+// otherwise. Whoever changes AutoTest, ArrayEnd or Log holds CurveLock for the change; a reader
+// on the other thread copies under it. Never held across a wait for the other thread, a dialog
+// or a file write.
+extern std::mutex CurveLock;
+
+// The file of the curve in memory: set only when a curve file is loaded or saved (never by a
+// strip-chart or settings dialog); the report and the comment saver use it. Guarded by
+// CurveLock; empty while the curve in memory has no file.
+extern std::string CurvePath;
