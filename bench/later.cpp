@@ -86,11 +86,6 @@ void CheckTCPreg()
     // Filled in later.
 }
 
-void ReadPIDSettings()
-{
-    // Filled in later.
-}
-
 void ReadInductiveWaterFlowSettings()
 {
     // Filled in later.

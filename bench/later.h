@@ -128,8 +128,7 @@ void DisableMenubarEddyC(int dim); // 1 dims the main menu's top entries, 0 undi
 // ---- TCP link ----
 void CheckTCPreg();
 
-// ---- controller PID, coolant-flow and PT100 settings ----
-void ReadPIDSettings();
+// ---- coolant-flow and PT100 settings ----
 void ReadInductiveWaterFlowSettings();
 int ReadPT100Settings(); // 1 when PT100Config.ini was read
 

@@ -304,7 +304,26 @@ int VermbankMain() {
 void initVermbank() {
     ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
     SetSettingsFromFile();
+    WarnIfSpeedCountOverflows();
     ReadCallvalues();
+}
+
+double SpeedCountAtDialTop() {
+    return Total_Noks * RPMDial / TickRatio();
+}
+
+bool WarnIfSpeedCountOverflows() {
+    const double top = SpeedCountAtDialTop();
+    if (!(top > kTopSpeedCount)) return false;
+    // The controller reports a count above its top as 0: the speed meter and the overspeed
+    // protection would see a standing engine from here up.
+    const double lastRpm = kTopSpeedCount * TickRatio() / Total_Noks;
+    ui::messagePopup("Speed pulses",
+                     conv::format("\"Noks\" x \"RPMdial\" / \"Ratio Engine/Drum\" gives %.0f speed "
+                                  "counts at the dial's top, more than the controller's %.0f.\n"
+                                  "The speed will read 0 above %.0f rpm: lower \"Noks\".",
+                                  top, kTopSpeedCount, lastRpm));
+    return true;
 }
 
 int ExitVermbank(int, int, int event, void*, int, int) {

@@ -25,7 +25,22 @@
 
 namespace modestest {
 
+inline void ResetPidRecords() {
+    for (PIDSettings* r : {&PID, &PID_Nm}) {
+        r->PFactor = r->DFactor = r->IFactor = r->Tolerance = r->Deler = 0.0;
+        r->OutputRatio = r->StartVoltage = 0.0;
+        r->TimeSetting = r->Disable = 0;
+    }
+}
+
+// The delivered PID.ini, read as start-up reads it.
+inline void UseDeliveredPidFile() {
+    fs::copyFile("pid.bck", kPIDFile);
+    ReadPIDSettings();
+}
+
 inline void ResetModeGlobals() {
+    ResetPidRecords();
     NM_TO_FTLBS_Factor = 1.0;
     PK_to_HP_Factor = 1.0;
     HydraulicFlowInGPM = 1.0;
