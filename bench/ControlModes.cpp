@@ -382,10 +382,15 @@ int RUNTIME_PNL(int, int event, void*, int eventData1, int) {
     TypedWord[TypedCount++] = static_cast<char>(eventData1);
     if (TypedCount < 5) return 0;
     TypedWord[5] = '\0';
+    // The hours are zeroed only once the file holds the 0: otherwise the next start would bring
+    // the old hours back although the screen showed 0.
     if (TypedWordMatches()) {
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Hours = 0.0;
-        WriteSingleSett("Engine Runtime", 0.0);
+        if (WriteSingleSett("Engine Runtime", 0.0)) {
+            HoursMeter.StoredHours = 0.0;
+            HoursMeter.Hours = 0.0;
+        } else {
+            ReportNotSaved(kConfigFile);
+        }
     }
     std::fill(std::begin(TypedWord), std::end(TypedWord), '\0');
     TypedCount = 0;

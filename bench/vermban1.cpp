@@ -2,6 +2,8 @@
 
 #include "bench/vermban1.h"
 
+#include "analysis/HumBaro.h"
+#include "bench/CalibrationWizard.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
@@ -271,6 +273,19 @@ void EndThreads() {
     StopModBusComm();
 }
 
+// What an earlier run or an older installation left: rewrites cut short by a killed program,
+// a configuration file that holds none, keys the installation predates. Only once no other
+// instance runs: its rewrites would be cut short.
+void RepairSettingsFiles() {
+    fs::removeStaleRewrites(fs::programFolder());
+    if (SetAsideDamagedConfigFile())
+        ui::messagePopup("Configuration",
+                         "tolv.cfg held no configuration. It is kept as tolv.bad, and the "
+                         "delivered configuration has been restored from tolv.bck: check the "
+                         "settings.");
+    if (!AddMissingKeysFromBackup(kInstallationSection)) ReportNotSaved(kConfigFile);
+}
+
 } // namespace
 
 int VermbankMain() {
@@ -287,9 +302,14 @@ int VermbankMain() {
         ui::messagePopup("", "Pervalintor program is already active!");
         return 0;
     }
+    RepairSettingsFiles();
 
     ui::registerCallback("ExitVermbank", ExitVermbank);
     ui::registerCallback("thePanelCallback", thePanelCallback);
+    // The menu bar binds its items by name when it loads.
+    ui::registerCallback("QuitVermb1", QuitVermb1);
+    ui::registerCallback("CalibrateBrake", CalibrateBrake);
+    ui::registerCallback("PressureHumdity", PressureHumdity);
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();
@@ -355,15 +375,33 @@ int ExitVermbank(int, int, int event, void*, int, int) {
         if (ui::getCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, flowUnit) >= 0)
             HydraulicFlowInGPM = flowUnit;
     }
-    // One rewrite of the configuration for the four keys rather than four.
-    UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
-        s.putDouble(kConfigSection, "Engine Runtime", hours);
-        s.putDouble(kConfigSection, "NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
-        s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
-        s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
-    });
+    // One rewrite of the configuration for the four keys rather than four. The links are
+    // down by now, so the program ends either way; the operator learns what was not kept.
+    if (!UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+            s.putDouble(kConfigSection, "Engine Runtime", hours);
+            s.putDouble(kConfigSection, "NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
+            s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
+            s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
+        }))
+        ReportNotSaved(kConfigFile);
 
     ui::quitUserInterface(0);
+    return 0;
+}
+
+// ---- main menu ----
+
+int QuitVermb1(int, int, void*, int) {
+    return ExitVermbank(vermbpanl, kMainQuitButton, ui::EVENT_COMMIT, nullptr, 0, 0);
+}
+
+int CalibrateBrake(int, int, void*, int) {
+    displayCallibrpan();
+    return 0;
+}
+
+int PressureHumdity(int, int, void*, int) {
+    displayVermAirpHumidityP();
     return 0;
 }
 

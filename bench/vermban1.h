@@ -112,6 +112,15 @@ bool WarnIfSpeedCountOverflows();
 int ExitVermbank(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);
 
+// ---- main menu: the items whose windows are built ----
+
+// Program > Exit: the quit button's shut-down.
+int QuitVermb1(int menuBar, int menuItem, void* callbackData, int panel);
+// Settings > Calibrate load cell...: the calibration wizard.
+int CalibrateBrake(int menuBar, int menuItem, void* callbackData, int panel);
+// View > Air pressure and humidity...: the humidity and barometer panel.
+int PressureHumdity(int menuBar, int menuItem, void* callbackData, int panel);
+
 // ---- panel scaling ----
 
 // Scales a panel by myPanel.Scale; centre non-zero centres it on the display (or its parent),

@@ -11,9 +11,9 @@
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/modbus/modbus.h"
-#include "program_run.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 
 #include <gtest/gtest.h>
 
