@@ -20,6 +20,7 @@
 #include "platform/modbus/modbus.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
+#include "support/pid_records.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ class Delivered : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        clearPid();
+        testsupport::ResetPidRecords();
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
@@ -66,17 +67,9 @@ class Delivered : public startuptest::ProgramRun {
         if (sim_) sim_->stop();
         SoftRPMControlOnOff = 1;
         Nm_ControlOnOff = PowerControlManual = PowerLawModeEnable = SetpointControlMode = 0;
-        clearPid();
+        testsupport::ResetPidRecords();
         ResetTorqueController();
         ProgramRun::TearDown();
-    }
-
-    static void clearPid() {
-        for (PIDSettings* r : {&PID, &PID_Nm}) {
-            r->PFactor = r->DFactor = r->IFactor = r->Tolerance = r->Deler = 0.0;
-            r->OutputRatio = r->StartVoltage = 0.0;
-            r->TimeSetting = r->Disable = 0;
-        }
     }
 
     // Runs the program from its start-up to its quit button; `operate` plays the operator once

@@ -16,6 +16,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "support/pid_records.h"
 #include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@
 
 namespace modestest {
 
-inline void ResetPidRecords() {
-    for (PIDSettings* r : {&PID, &PID_Nm}) {
-        r->PFactor = r->DFactor = r->IFactor = r->Tolerance = r->Deler = 0.0;
-        r->OutputRatio = r->StartVoltage = 0.0;
-        r->TimeSetting = r->Disable = 0;
-    }
-}
-
 // The delivered PID.ini, read as start-up reads it.
 inline void UseDeliveredPidFile() {
     fs::copyFile("pid.bck", kPIDFile);
@@ -40,7 +33,7 @@ inline void UseDeliveredPidFile() {
 }
 
 inline void ResetModeGlobals() {
-    ResetPidRecords();
+    testsupport::ResetPidRecords();
     NM_TO_FTLBS_Factor = 1.0;
     PK_to_HP_Factor = 1.0;
     HydraulicFlowInGPM = 1.0;
