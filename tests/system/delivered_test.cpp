@@ -218,6 +218,7 @@ TEST_F(Delivered, TheTorqueShownAtNineHundredRpmIsTheBenchs) {
     });
     EXPECT_NEAR(rpm, 900.0, 20.0);
     EXPECT_GT(bench, 20.0);
+    EXPECT_NEAR(TorqueZero, 0.0, kLoadCellResolution);
     EXPECT_NEAR(held, bench, 2.0 * kLoadCellResolution);
 }
 
@@ -434,7 +435,14 @@ TEST_F(Delivered, TheHourMeterResetWordWorksOnAnOlderInstallation) {
 // A tolv.cfg that holds no configuration is kept as tolv.bad and the delivered one restored;
 // rewrites a killed program left behind are removed, other files stay.
 TEST_F(Delivered, ADamagedConfigurationIsSetAsideAndRestored) {
-    const std::string garbage(5000, 'x');
+    // Random bytes (NULs and line ends among them) and then one long line.
+    std::string garbage;
+    unsigned state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        garbage += static_cast<char>(state >> 24);
+    }
+    garbage += std::string(20000, 'x');
     writeFile("tolv.cfg", garbage);
     writeFile(".tolv.cfg.tmp4242-7", "half a rewrite");
     writeFile(".plm.ini.tmp17-0", "half a rewrite");
