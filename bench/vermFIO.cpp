@@ -137,11 +137,11 @@ bool WriteSingleSettInt(const char* key, int value) {
                             [&](ini::Store& s) { s.putInt(kConfigSection, key, value); });
 }
 
-void ReportNotSaved(const char* file) {
+void ReportNotSaved(const char* file, const std::string& lost) {
     ui::messagePopup("Not saved",
                      conv::format("%s could not be written (it cannot be read whole, or the "
-                                  "folder or file is read-only).\nThe changes are not stored.",
-                                  file));
+                                  "folder or file is read-only).\n%s not stored.",
+                                  file, lost.empty() ? "The changes are" : lost.c_str()));
 }
 
 // ---- language choice ----

@@ -55,7 +55,8 @@ bool ReadConfigFile(ini::Store& store);
 
 // Tells the operator that a settings file was not written, so what was to be kept is not kept.
 // Every writer's caller uses it: a setting lost without a word is a failure shown as success.
-void ReportNotSaved(const char* file);
+// `lost` names what is not kept; empty: "The changes".
+void ReportNotSaved(const char* file, const std::string& lost = "");
 
 // ---- language choice ----
 

@@ -383,7 +383,8 @@ int ExitVermbank(int, int, int event, void*, int, int) {
             s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
             s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
         }))
-        ReportNotSaved(kConfigFile);
+        ReportNotSaved(kConfigFile,
+                       conv::format("The engine hours (%.2f h) and the display units are", hours));
 
     ui::quitUserInterface(0);
     return 0;

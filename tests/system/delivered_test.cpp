@@ -359,6 +359,10 @@ TEST_F(Delivered, ShutDownTellsWhenTheConfigurationCannotBeStored) {
         });
         EXPECT_EQ(quitCode_, 0);
         EXPECT_EQ(messageTitles(), std::vector<std::string>{"Not saved"});
+        const auto shownNow = messages();
+        if (!shownNow.empty()) {
+            EXPECT_NE(shownNow[0].text.find("engine hours"), std::string::npos) << shownNow[0].text;
+        }
         if (!unreadable) {
             EXPECT_EQ(readFile("tolv.cfg"), before);
         }
