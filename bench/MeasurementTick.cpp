@@ -275,14 +275,8 @@ void BrakeDisplay() {
 // 19: the recorder's samples: while recording at the sample index, which moves on until the
 // recording is full; otherwise in the live slot, so no recorded sample is overwritten.
 void RecorderSamples() {
-    const double ratio = TickRatio();
-    const int i = RecorderTickSlot();
-    Nmdat[i] = TickTorque / ratio;
-    RPMdat[i] = TickRpm.load();
-    kWdat[i] = TickPower.load();
-    Throtdat[i] = throttlepos.load();
-    UserRPM[i] = 0.0;
-    if (const int next = AdvanceRecording(i); next > 0 && ++RecIndexCounter > 5) {
+    const int next = RecordTickSamples(TickTorque / TickRatio(), TickRpm, TickPower, throttlepos);
+    if (next > 0 && ++RecIndexCounter > 5) {
         RecIndexCounter = 0;
         ui::setCtrlVal(vermbpanl, kRecorderIndex, next);
     }
@@ -366,7 +360,7 @@ double TickRatio() {
 }
 
 void StoreBrakeSample(double value) {
-    Brakedat[RecorderTickSlot()] = value;
+    RecordBrakeSample(value);
 }
 
 double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset) {

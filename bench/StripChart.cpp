@@ -1,6 +1,6 @@
 // The strip-chart recorder. The buttons, the playback timer and the files run on the main
-// thread; the tick stores its samples on the communication thread through RecorderTickSlot and
-// AdvanceRecording. Every array access goes through an index checked against the arrays.
+// thread; the tick stores its samples on the communication thread through RecordTickSamples and
+// RecordBrakeSample. Every array access goes through an index checked against the arrays.
 
 #include "bench/StripChart.h"
 
@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 std::atomic<double> RPMdat[kRecorderSlots] = {};
@@ -57,6 +58,17 @@ constexpr std::size_t kMaxField = 400;
 // The program folder, fetched anew before each dialog.
 std::string dir;
 
+// Held by the tick while it stores samples and by the main thread while it changes Rec and the
+// index it records at; never across anything that waits.
+std::mutex RecorderMutex;
+
+// Where the tick's samples go: the sample index while recording and not yet full, else the
+// live slot. Called with RecorderMutex held.
+int TickSlot() {
+    const int i = SmplIndx;
+    return Rec == 1 && i >= 0 && i < kRecorderSamples ? i : kLiveSample;
+}
+
 int ClampedIndex(int i) {
     return std::clamp(i, 0, kRecorderSamples);
 }
@@ -85,6 +97,7 @@ void PauseColourBack() {
 
 // A running or paused recording ends with every sample it took.
 void EndRecording() {
+    std::lock_guard lock(RecorderMutex);
     const bool running = Rec.exchange(0) == 1;
     const bool paused = RecordingOpen.exchange(0) == 1;
     if (running || paused) SmplEnd = ClampedIndex(SmplIndx);
@@ -253,16 +266,22 @@ int TraceBox(int event, int box, int trace) {
 
 // ---- the tick's side ----
 
-int RecorderTickSlot() {
-    const int i = SmplIndx;
-    return Rec == 1 && i >= 0 && i < kRecorderSamples ? i : kLiveSample;
+int RecordTickSamples(double nm, double rpm, double kw, double throttle) {
+    std::lock_guard lock(RecorderMutex);
+    const int i = TickSlot();
+    Nmdat[i] = nm;
+    RPMdat[i] = rpm;
+    kWdat[i] = kw;
+    Throtdat[i] = throttle;
+    UserRPM[i] = 0.0;
+    if (i == kLiveSample) return -1;
+    SmplIndx = i + 1;
+    return i + 1;
 }
 
-int AdvanceRecording(int slot) {
-    if (slot < 0 || slot >= kRecorderSamples || Rec != 1) return -1;
-    // A Record pressed meanwhile has put the index back to 0: that restart stands.
-    int expected = slot;
-    return SmplIndx.compare_exchange_strong(expected, slot + 1) ? slot + 1 : -1;
+void RecordBrakeSample(double value) {
+    std::lock_guard lock(RecorderMutex);
+    Brakedat[TickSlot()] = value;
 }
 
 double PercentOfDial(double value, double dial) {
@@ -295,9 +314,12 @@ int WriteStripchDataToFile(const char* path) {
 
 int ReadStripchDataFromFile(const char* path) {
     SetPlayback(0);
-    // Loaded samples are never overwritten by a recording still running.
-    Rec = 0;
-    RecordingOpen = 0;
+    {
+        // Loaded samples are never overwritten by a recording still running.
+        std::lock_guard lock(RecorderMutex);
+        Rec = 0;
+        RecordingOpen = 0;
+    }
     for (std::atomic<double>* column : kFileColumns)
         for (int i = 0; i < kRecorderSamples; ++i)
             column[i] = 0.0;
@@ -338,7 +360,7 @@ int Recording(int, int, int event, void*, int, int) {
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
     PauseColourBack();
     ShowState(RecIndRecording);
-    // The index first: the tick takes Rec as the sign that the index is the new one.
+    std::lock_guard lock(RecorderMutex);
     SmplIndx = 0;
     RecordingOpen = 1;
     Rec = 1;
@@ -348,7 +370,10 @@ int Recording(int, int, int event, void*, int, int) {
 int PausePlaying(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     SetPlayback(0);
-    Rec = 0;
+    {
+        std::lock_guard lock(RecorderMutex);
+        Rec = 0;
+    }
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
     ui::setCtrlAttribute(vermbpanl, kRecButtonPause, ui::ATTR_CMD_BUTTON_COLOR, kRed);
     ShowState(RecIndPause);

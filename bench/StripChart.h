@@ -33,14 +33,14 @@ extern std::atomic<int> RecordingOpen;
 extern char PATHname[260];
 
 // ---- the tick's side (communication thread) ----
+// Each store and every change of the recording state on the main thread take one short lock,
+// so a sample is never stored after the recording it belongs to has ended or been replaced.
 
-// Slot for this tick's samples: the sample index while recording and not yet full, else the
-// live slot.
-int RecorderTickSlot();
-// After the tick stored its samples at `slot`: while recording, moves the index on past it.
-// Returns the new index, or -1 when the index did not move (not recording, recording full, or
-// restarted meanwhile by the main thread).
-int AdvanceRecording(int slot);
+// Stores the tick's samples: at the sample index while recording (moving it on until the
+// recording is full), else in the live slot. Returns the new index when it moved, else -1.
+int RecordTickSamples(double nm, double rpm, double kw, double throttle);
+// Stores a brake sample in the slot the tick's samples go to.
+void RecordBrakeSample(double value);
 
 // ---- operations ----
 
