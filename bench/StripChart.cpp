@@ -291,7 +291,13 @@ double PercentOfDial(double value, double dial) {
 // ---- files ----
 
 int WriteStripchDataToFile(const char* path) {
-    const int end = ClampedIndex(SmplEnd);
+    int end = 0;
+    {
+        // While a recording runs or is paused its end is where it stands: the samples after
+        // that still belong to the recording before it.
+        std::lock_guard lock(RecorderMutex);
+        end = ClampedIndex(RecordingOpen == 1 ? SmplIndx.load() : SmplEnd.load());
+    }
     std::string out;
     out.reserve(static_cast<std::size_t>(end) * 120);
     char number[16];

@@ -44,7 +44,8 @@ void RecordBrakeSample(double value);
 
 // ---- operations ----
 
-// Writes samples 0..SmplEnd-1 to `path`, replacing the file only once every line is written;
+// Writes samples 0..SmplEnd-1 (while a recording is open, the samples it has so far) to `path`,
+// replacing the file only once every line is written;
 // on failure a message names the file, the old file stays and 0 is returned. 1 on success.
 int WriteStripchDataToFile(const char* path);
 // Stops playback and any recording, clears the recording and reads up to kRecorderSamples

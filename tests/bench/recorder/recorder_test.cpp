@@ -164,6 +164,12 @@ TEST_F(Recorder, RecordPauseStopKeepsEverySampleAndLiveValuesStayOutside) {
     ASSERT_EQ(ReadStripchDataFromFile(file.c_str()), 30);
     for (int k = 0; k < 30; ++k)
         EXPECT_NEAR(RPMdat[k], speeds[k], 5e-7) << k;
+
+    // Saved while a new recording runs: only what it has so far, not the old samples after it.
+    button(kRecButtonRecord);
+    ticks(4);
+    ASSERT_EQ(WriteStripchDataToFile(file.c_str()), 1);
+    EXPECT_EQ(ReadStripchDataFromFile(file.c_str()), 4);
 }
 
 TEST_F(Recorder, ARecordingFillsTwoThousandSamplesThenStopsMoving) {
