@@ -33,6 +33,7 @@ std::atomic<int> SmplIndx{0};
 std::atomic<int> SmplEnd{0};
 std::atomic<int> Rec{0};
 std::atomic<int> RecordingOpen{0};
+char RecSaveFailed[84] = "The recording could not be saved to";
 char PATHname[260] = "";
 
 namespace {
@@ -314,7 +315,7 @@ int WriteStripchDataToFile(const char* path) {
         out.push_back('\n');
     }
     if (fs::rewriteFile(path, out)) return 1;
-    ui::messagePopup("", std::string("The recording could not be saved to\n") + path);
+    ui::messagePopup("", std::string(RecSaveFailed) + "\n" + path);
     return 0;
 }
 

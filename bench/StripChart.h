@@ -29,6 +29,9 @@ extern std::atomic<int> Rec;      // 1 while recording (not while paused)
 // it is paused: Stop keeps a paused recording as it keeps a running one.
 extern std::atomic<int> RecordingOpen;
 
+// Start of the message that a save failed, filled by the main screen's label filler.
+extern char RecSaveFailed[84];
+
 // Path chosen in the last file dialog; shared with the curve dialogs. Main thread only.
 extern char PATHname[260];
 

@@ -132,10 +132,16 @@ TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
         playbacksOn.push_back(playbackOn());
         shownSpeed = trace(vermbpanl, kRecChart, 3);
 
+        // A folder that is not there: the save fails and says so.
+        answerFile(path("no-such-folder/run2"));
+        press(vermbpanl, kRecButtonSave);
+
         press(vermbpanl, kMainQuitButton);
     });
     ASSERT_EQ(rc, 0);
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "The recording could not be saved to\n" +
+                                      path("no-such-folder/run2.PLT")); // lbs\Engels.lbs
     EXPECT_EQ(states, (std::vector<std::string>{RecIndRealTime, RecIndRecording, RecIndPause,
                                                 RecIndRealTime, RecIndPlay, RecIndRealTime}));
     EXPECT_EQ(ticksOn, (std::vector<int>{1, 0, 1}));
