@@ -2,6 +2,7 @@
 
 #include "bench/vermban1.h"
 
+#include "analysis/TestReports.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
@@ -290,6 +291,8 @@ int VermbankMain() {
 
     ui::registerCallback("ExitVermbank", ExitVermbank);
     ui::registerCallback("thePanelCallback", thePanelCallback);
+    // The main menu binds the report's entry by name.
+    RegisterTestReportCallbacks();
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();
