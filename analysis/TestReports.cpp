@@ -230,6 +230,9 @@ void PlotReportGraph(int panel, int graph) {
 }
 
 void PlotReportCurve() {
+    // Run again on the open window, the page shows the curve once.
+    ui::deleteGraphPlot(Tab1, kTab1Graph, -1);
+    ui::resetTextBox(Tab1, kTab1EngineText, "");
     ReportRpm.clear();
     ReportTorque.clear();
     ReportPower.clear();

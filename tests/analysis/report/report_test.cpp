@@ -169,6 +169,14 @@ TEST_F(Report, MaximaReadOnlyThePointsThatExist) {
     EXPECT_EQ(num(Tab1, kTab1MaxTorque), 300.0);
     EXPECT_EQ(num(Tab1, kTab1MaxPower), 100.0);
     EXPECT_EQ(rows(Tab2, kTab2Table), 10);
+    // Opening the open window again fills it anew: the selector still offers the ten points.
+    openReport();
+    int items = 0;
+    ui::getNumListItems(Tab1, kTab1PointSelector, items);
+    EXPECT_EQ(items, 10);
+    EXPECT_EQ(rows(Tab2, kTab2Table), 10);
+    EXPECT_EQ(graph(Tab1, kTab1Graph).plots.size(), 2u);
+    EXPECT_EQ(boxLines(Tab1, kTab1EngineText).size(), 4u);
 }
 
 TEST_F(Report, NoCurveShowsNoRowsNoPlotAndNoComments) {
