@@ -18,28 +18,35 @@
 
 namespace {
 
+TestPoint point(int i) {
+    TestPoint p;
+    p.Revolutions = 1000.0 + 3.0 * i;
+    p.Torque = 300.0 - (i - 700) * (i - 700) * 1e-5;
+    p.Power = p.Torque * p.Revolutions / 9549.0;
+    p.CorrectionFactor = 1.01;
+    p.DinTorque = p.Torque * 1.01;
+    p.DinPower = p.Power * 1.01;
+    p.OilPressure = 4.0;
+    p.OilTemp = 95.0;
+    p.CoollantTemp = 88.0;
+    p.BarPress = 1013.0;
+    p.RoomTemp = 21.0;
+    return p;
+}
+
 void fillCurve() {
-    const std::lock_guard lock(CurveLock);
+    {
+        const std::lock_guard lock(CurveLock);
+        for (int i = 0; i < kAutoTestPoints; ++i)
+            AutoTest[i] = point(i);
+        ArrayEnd = kAutoTestPoints;
+    }
     const std::lock_guard plotted(PlottedCurveMutex);
     for (int i = 0; i < kAutoTestPoints; ++i) {
-        TestPoint& p = AutoTest[i];
-        p = TestPoint();
-        p.Revolutions = 1000.0 + 3.0 * i;
-        p.Torque = 300.0 - (i - 700) * (i - 700) * 1e-5;
-        p.Power = p.Torque * p.Revolutions / 9549.0;
-        p.CorrectionFactor = 1.01;
-        p.DinTorque = p.Torque * 1.01;
-        p.DinPower = p.Power * 1.01;
-        p.OilPressure = 4.0;
-        p.OilTemp = 95.0;
-        p.CoollantTemp = 88.0;
-        p.BarPress = 1013.0;
-        p.RoomTemp = 21.0;
-        rpmreading[i] = p.Revolutions;
-        hlp2[i] = p.Torque;
-        hlp3[i] = p.Power;
+        rpmreading[i] = AutoTest[i].Revolutions;
+        hlp2[i] = AutoTest[i].Torque;
+        hlp3[i] = AutoTest[i].Power;
     }
-    ArrayEnd = kAutoTestPoints;
 }
 
 void BM_OpenReport2000Points(benchmark::State& state) {

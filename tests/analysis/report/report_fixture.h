@@ -72,40 +72,46 @@ class ReportFixture : public testsupport::UiTest {
     // A curve of n points from 1000 rpm in steps of 10, torque peaking at point n/3 and power
     // at point 2n/3, every other field a known function of the index; the curve file `file`.
     static void SetCurve(int n, const std::string& file = "") {
-        const std::lock_guard lock(CurveLock);
+        {
+            const std::lock_guard lock(CurveLock);
+            for (int i = 0; i < kAutoTestPoints; ++i)
+                AutoTest[i] = i < n ? Point(i, n) : TestPoint();
+            ArrayEnd = n;
+            CurvePath = file;
+            std::snprintf(MottxtLine1, sizeof MottxtLine1, "%s", n ? "V8 4.2" : "");
+            std::snprintf(MottxtLine2, sizeof MottxtLine2, "%s", n ? "Type B" : "");
+            std::snprintf(MottxtLine3, sizeof MottxtLine3, "%s", n ? "J. Doe" : "");
+            std::snprintf(datum, sizeof datum, "%s", n ? "2026-03-05 10:00" : "");
+        }
+        // The plotted columns as the main graph holds them; the two locks are never nested.
         const std::lock_guard plotted(PlottedCurveMutex);
         for (int i = 0; i < kAutoTestPoints; ++i) {
-            AutoTest[i] = TestPoint();
-            rpmreading[i] = hlp2[i] = hlp3[i] = 0.0;
-        }
-        for (int i = 0; i < n; ++i) {
-            TestPoint& p = AutoTest[i];
-            p.Revolutions = 1000.0 + 10.0 * i;
-            p.Torque = 300.0 - std::abs(i - n / 3) * 0.1;
-            p.Power = 100.0 - std::abs(i - 2 * n / 3) * 0.05;
-            p.CorrectionFactor = 1.012;
-            p.DinTorque = p.Torque * 1.012;
-            p.DinPower = p.Power * 1.012;
-            p.OilPressure = 4.5;
-            p.OilTemp = 90.0;
-            p.CoollantTemp = 85.0;
-            p.AuxTemp = 40.0;
-            p.Exhaust1 = 600.0;
-            p.Exhaust2 = 610.0;
-            p.ThrottlePos = 8.0;
-            p.BarPress = 1013.0;
-            p.RoomTemp = 20.0;
-            p.ManifoldPress = 1200.0;
+            const TestPoint p = i < n ? Point(i, n) : TestPoint();
             rpmreading[i] = p.Revolutions;
             hlp2[i] = p.Torque;
             hlp3[i] = p.Power;
         }
-        ArrayEnd = n;
-        CurvePath = file;
-        std::snprintf(MottxtLine1, sizeof MottxtLine1, "%s", n ? "V8 4.2" : "");
-        std::snprintf(MottxtLine2, sizeof MottxtLine2, "%s", n ? "Type B" : "");
-        std::snprintf(MottxtLine3, sizeof MottxtLine3, "%s", n ? "J. Doe" : "");
-        std::snprintf(datum, sizeof datum, "%s", n ? "2026-03-05 10:00" : "");
+    }
+
+    static TestPoint Point(int i, int n) {
+        TestPoint p;
+        p.Revolutions = 1000.0 + 10.0 * i;
+        p.Torque = 300.0 - std::abs(i - n / 3) * 0.1;
+        p.Power = 100.0 - std::abs(i - 2 * n / 3) * 0.05;
+        p.CorrectionFactor = 1.012;
+        p.DinTorque = p.Torque * 1.012;
+        p.DinPower = p.Power * 1.012;
+        p.OilPressure = 4.5;
+        p.OilTemp = 90.0;
+        p.CoollantTemp = 85.0;
+        p.AuxTemp = 40.0;
+        p.Exhaust1 = 600.0;
+        p.Exhaust2 = 610.0;
+        p.ThrottlePos = 8.0;
+        p.BarPress = 1013.0;
+        p.RoomTemp = 20.0;
+        p.ManifoldPress = 1200.0;
+        return p;
     }
 
   protected:
