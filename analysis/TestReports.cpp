@@ -294,7 +294,10 @@ void FillHydraulicBlock() {
         int index = -1;
         if (hp > 0 && ui::getCtrlIndex(hp, kHydrListCtrl, index) >= 0 && index >= 0)
             ui::getLabelFromIndex(hp, kHydrListCtrl, index, unit);
-        ui::setCtrlAttribute(Tab1, kTab1HydrMaxFlow, ui::ATTR_LABEL_TEXT, "Flow (" + unit + ")");
+        // Without the hydraulic panel there is no unit to name: the label stays as it is.
+        if (!unit.empty())
+            ui::setCtrlAttribute(Tab1, kTab1HydrMaxFlow, ui::ATTR_LABEL_TEXT,
+                                 "Flow (" + unit + ")");
         double flow = 0, pressure = 0, temperature = 0;
         ReturnMaxValues(points.data(), &flow, &pressure, &temperature);
         ui::setCtrlVal(Tab1, kTab1HydrMaxFlow, flow * Report_HydraulicFlowInGPM);

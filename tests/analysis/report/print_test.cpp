@@ -170,6 +170,13 @@ TEST_F(PrintSettings, StoredWholeAndReadBack) {
     // The middle logo goes; the names left are numbered from 0 without gaps.
     pick(p, kSettLogoRing, 1);
     press(p, kSettDeletePicture);
+    EXPECT_EQ(text(p, kSettLogoPath), "c.bmp") << "the entry chosen after the delete";
+    // A logo added is chosen at once; picking one makes it the printed logo.
+    answerFile(path("bmp/logo.bmp"));
+    press(p, kSettAddPicture);
+    EXPECT_EQ(text(p, kSettLogoPath), path("bmp/logo.bmp"));
+    pick(p, kSettLogoRing, 0);
+    EXPECT_STREQ(Company.LogoPath, "a.bmp");
     type(p, kSettCompanyName, "Test Cell Ltd");
     type(p, kSettCompanyName + 5, "+31 10 555");
     commit(p, kSettPrintNumeric, 1.0);
@@ -177,7 +184,9 @@ TEST_F(PrintSettings, StoredWholeAndReadBack) {
     EXPECT_EQ(printrepsettpanel, 0);
     EXPECT_EQ(stored("LogoPath0"), "a.bmp");
     EXPECT_EQ(stored("LogoPath1"), "c.bmp");
-    EXPECT_EQ(stored("LogoPath2"), "<absent>");
+    EXPECT_EQ(stored("LogoPath2"), path("bmp/logo.bmp"));
+    EXPECT_EQ(stored("LogoPath3"), "<absent>");
+    EXPECT_EQ(stored("LogoPath"), "a.bmp");
     EXPECT_EQ(stored("Company Name"), "Test Cell Ltd");
     EXPECT_EQ(stored("Print Numeric Values"), "True");
     EXPECT_EQ(stored("Print Comments"), "False");

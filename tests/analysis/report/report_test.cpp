@@ -157,6 +157,47 @@ TEST_F(Report, HydraulicEfficiencyCoversEveryPointAndNoFlowShowsNoValue) {
     EXPECT_EQ(cell(Tab1, kTab1PressureTable, 15, 1), "12.0");
 }
 
+TEST_F(Report, AlternativeHydraulicBenchShowsTheMaximaOfTheTest) {
+    SetCurve(20);
+    {
+        const std::lock_guard lock(CurveLock);
+        for (int i = 0; i < 20; ++i) {
+            AutoTest[i].OilPressure = 100.0 + i; // bar
+            AutoTest[i].OilTemp = 40.0 + i % 5;  // degC
+            AutoTest[i].CoollantTemp = 50.0 + i; // l/min
+        }
+    }
+    Hydr.ShowHydraulic = 1;
+    Hydr.AltBenchSetup = 1;
+    HasAutoTestInfo = 1;
+    HydraulicFlowInGPM = 0.2641721;
+    PrintMaxRatings = 1;
+    openReport();
+    EXPECT_NEAR(num(Tab1, kTab1HydrMaxFlow), 69.0 * 0.2641721, 1e-9);
+    EXPECT_EQ(num(Tab1, kTab1HydrMaxPress), 119.0);
+    EXPECT_EQ(num(Tab1, kTab1HydrMaxTemp), 44.0);
+    EXPECT_EQ(attr(Tab1, kTab1HydrMaxFlow, ui::ATTR_VISIBLE), 1);
+    EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_VISIBLE), 0);
+    // Rows 1 to 15 of the pressure table hold points 0 to 14.
+    ASSERT_EQ(rows(Tab1, kTab1PressureTable), 15);
+    EXPECT_EQ(cell(Tab1, kTab1PressureTable, 1, 1), "100.0");
+    EXPECT_EQ(cell(Tab1, kTab1PressureTable, 15, 1), "114.0");
+    int visible = 0;
+    for (int c = 1; c <= kResultColumns; ++c) {
+        int v = 0;
+        ui::getTableColumnAttribute(Tab2, kTab2Table, c, ui::ATTR_COLUMN_VISIBLE, v);
+        visible += v;
+    }
+    EXPECT_EQ(visible, 9);
+
+    P1(0, 0, nullptr, 0);
+    ASSERT_GT(printpanel, 0);
+    EXPECT_EQ(text(printpanel, kPrn1HydrMaxFlow), "18 gpm");
+    EXPECT_EQ(text(printpanel, kPrn1HydrMaxPress), "119 bar");
+    EXPECT_EQ(attr(printpanel, kPrn1PressureTable, ui::ATTR_VISIBLE), 0);
+    EXPECT_EQ(attr(printpanel, kPrn1HydrMaxFlow, ui::ATTR_VISIBLE), 1);
+}
+
 TEST_F(Report, MaximaReadOnlyThePointsThatExist) {
     SetCurve(10);
     {
