@@ -8,6 +8,7 @@
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/SensorChannels.h"
+#include "bench/StripChart.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
@@ -445,6 +446,7 @@ void BenamingenHoofdscherm(const char* path) {
         LangBuffer("MAIN_RecIndNoData", RecIndNoData),
         LangBuffer("MAIN_OpenYourFile", OpenYourFile),
         LangBuffer("MAIN_SaveYourFile", SaveYourFile),
+        LangBuffer("MAIN_RecSaveFailed", RecSaveFailed),
         LangBuffer("MAIN_TitleTurnPot", TitleTurnPot),
         LangBuffer("MAIN_TurnPotLeft", TurnPotLeft),
         LangBuffer("MAIN_TurnPotRight", TurnPotRight),
