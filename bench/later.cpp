@@ -141,6 +141,8 @@ void Dis_EnableButtons(int)
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
 std::atomic<double> StepRPM{0.0};
+std::atomic<double> RPMDev{0.0};
+std::atomic<double> TimeStable{0.0};
 std::atomic<int> LowToHigh{0};
 std::atomic<double> StartMinEGT{0.0};
 std::atomic<double> StartMaxEGT{0.0};

@@ -155,6 +155,8 @@ void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
 extern std::atomic<double> StartRPM;
 extern std::atomic<double> StopRPM;
 extern std::atomic<double> StepRPM;
+extern std::atomic<double> RPMDev;     // speed tolerance, rpm
+extern std::atomic<double> TimeStable; // seconds the speed must stay in the tolerance
 extern std::atomic<int> LowToHigh; // 1: the set point rises from StartRPM to StopRPM
 extern std::atomic<double> StartMinEGT;
 extern std::atomic<double> StartMaxEGT;
