@@ -72,13 +72,15 @@ bool UsableSpan(double span) {
 // The program folder's curve folder, spelt as each dialog has always spelt it; names are
 // matched without regard to case, so both find the same folder.
 std::string CurveFolder(const char* name) {
-    return conv::format("%s\\%s", fs::programFolder().c_str(), name);
+    return fs::resolve(conv::format("%s\\%s", fs::programFolder().c_str(), name));
 }
 
 std::string AskCurveFile(int mode) {
     ui::FileSelectRequest request;
     const bool save = mode == ui::FILE_SAVE;
     request.startFolder = CurveFolder(save ? "Curves" : "curves");
+    // Curves are saved there unless the operator goes elsewhere: a new installation has none.
+    if (save) fs::makeFolder(request.startFolder);
     request.defaultName = "*.CRV";
     request.title = save ? SaveYourFile : OpenYourFile;
     request.mode = mode;
