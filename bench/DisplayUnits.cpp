@@ -222,6 +222,8 @@ void PlotAutoTestCurve(int count) {
 
     std::lock_guard lk(CurveLock);
     ArrayEnd = count;
+    // A new curve has no file yet: its report and comments must not go to the last one's.
+    CurvePath.clear();
     // The test leaves its points in Nm and kW. The flags follow the units the points are put
     // in here, whatever an earlier curve left in them.
     const bool ftlbs = NM_TO_FTLBS_Factor != 1.0;

@@ -101,7 +101,7 @@ TEST_F(CurveGraph, SaveWritesTheFileAndFreesTheUnitButtonsOnlyWhenWritten) {
         EXPECT_EQ(attr(vermbpanl, b, ui::ATTR_DIMMED), 0);
 }
 
-TEST_F(CurveGraph, EraseEmptiesBothGraphsAndScalesTheMainOneByTheAxisSettings) {
+TEST_F(CurveGraph, EraseEmptiesBothGraphsAndForgetsTheCurvesFile) {
     GraphSet = GraphSettings{.NmMax = 300,
                              .NmMin = 10,
                              .KwMax = 150,
@@ -126,6 +126,12 @@ TEST_F(CurveGraph, EraseEmptiesBothGraphsAndScalesTheMainOneByTheAxisSettings) {
               0);
     EXPECT_EQ(CurvePath, "");
     EXPECT_EQ(attr(vermbpanl, kMainHpButton, ui::ATTR_DIMMED), 0);
+
+    // A finished test replaces the loaded curve: it has no file until saved.
+    loadCurve();
+    ASSERT_FALSE(CurvePath.empty());
+    PlotAutoTestCurve(2);
+    EXPECT_EQ(CurvePath, "");
 }
 
 TEST_F(CurveGraph, ZoomOrdersTheCornersAndRefusesAViewWithoutArea) {
