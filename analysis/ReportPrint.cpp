@@ -2,7 +2,7 @@
 
 #include "analysis/TestReports.h"
 
-#include "analysis/pending_curve.h"
+#include "testprograms/autotest.h"
 #include "bench/ConfigSettings.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"

@@ -3,7 +3,7 @@
 // curve put into memory the way a finished test or a loaded curve file leaves it.
 
 #include "analysis/TestReports.h"
-#include "analysis/pending_curve.h"
+#include "testprograms/autotest.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/later.h"
