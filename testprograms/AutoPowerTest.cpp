@@ -194,6 +194,7 @@ void ResetPointTable() {
             p.*f = 0.0;
         p.Time = now;
     }
+    ArrayEnd = 0;
 }
 
 bool Commit(int event) {
@@ -407,11 +408,12 @@ int CANCAUTOTST(int, int, void*, int) {
         count = logcounter;
         clk::delay(0.1);
     }
-    {
+    // The first set point marks a test that ran: its points are plotted once, by whichever stop
+    // (the menu, or the tick at the last point) comes first; a stop without a test plots none.
+    if (GetStartRPMOnce.exchange(0) == 1) {
         std::lock_guard lock(CurveLock);
         PlotAutoTestCurve(count);
     }
-    GetStartRPMOnce = 0;
     DisableMenubarEddyCexPow(0);
     ui::hidePanel(statuspanelhandle);
     return 0;

@@ -132,6 +132,11 @@ TEST_F(AutoPowerTest, AStartThatCouldNeverEndIsRefusedWithAMessage) {
 }
 
 TEST_F(AutoPowerTest, StartClearsTheTableAndPutsTheMenuInItsTestState) {
+    // A stop with no test run leaves the curve in memory alone.
+    ArrayEnd = 5;
+    CANCAUTOTST(MainMenuBarHandle, kMenuStopAutoTest, nullptr, vermbpanl);
+    EXPECT_EQ(ArrayEnd, 5);
+
     setSettings(2000, 6000, 500, 25, 2, 1);
     AutoTest[5].Revolutions = 3000.0;
     AutoTest[1999].DinTorque = 80.0;

@@ -236,3 +236,58 @@ TEST_F(SemiAuto, TheSettingsPanelWritesTheFourSettings) {
 }
 
 } // namespace
+
+namespace {
+
+using Kinds = std::vector<std::pair<int, int>>;
+
+void ExpectKinds(int panel, const Kinds& kinds) {
+    for (const auto& [ctrl, kind] : kinds)
+        EXPECT_EQ(ui::read::control(panel, ctrl).kind, kind) << "control " << ctrl;
+}
+
+// Every control that the two tests address is on their panels, of the kind they expect.
+TEST_F(SemiAuto, PanelFilesHoldEveryControlTheTestsAddress) {
+    EXPECT_EQ(ui::validatePanelFile("vermb1.uir"), ui::OK) << ui::lastError();
+    EXPECT_EQ(ui::validatePanelFile("vermb5.uir"), ui::OK) << ui::lastError();
+    const int n = ui::KIND_NUMERIC, led = ui::KIND_LED, radio = ui::KIND_RADIO_BUTTON;
+    const int button = ui::KIND_COMMAND_BUTTON, ring = ui::KIND_RING;
+    const int settings = ui::loadPanel(0, "vermb1.uir", kAutoTestSettingsPanel);
+    ExpectKinds(settings, {{kAtsStartRpm, n},
+                           {kAtsStopRpm, n},
+                           {kAtsStepRing, ring},
+                           {kAtsDeviationRing, ring},
+                           {kAtsStableRing, ring},
+                           {kAtsHighToLow, radio},
+                           {kAtsLowToHigh, radio},
+                           {kAtsPath, ui::KIND_STRING},
+                           {kAtsMinEgt, n},
+                           {kAtsMaxEgt, n},
+                           {kAtsSaveButton, button},
+                           {kAtsResetButton, button},
+                           {kAtsCloseButton, button}});
+    ExpectKinds(statuspanelhandle, {{kStatusStableLamp, led}});
+
+    const int log = ui::loadPanel(0, "vermb5.uir", kSemiLogPanel);
+    Kinds logKinds = {{kSemiClose, button},
+                      {kSemiStableLamp, led},
+                      {kSemiSpeed, n},
+                      {kSemiCoolant, n},
+                      {kSemiOilPressure, n}};
+    for (int i = 0; i < kSemiAutoSpeeds; ++i) {
+        logKinds.push_back({kSemiPointLamp + i, led});
+        logKinds.push_back({kSemiPointTorque + i, n});
+        logKinds.push_back({kSemiPointPower + i, n});
+        EXPECT_EQ(ui::read::control(log, kSemiPointLamp + i).label,
+                  std::to_string(static_cast<int>(SemiAutoSpeed(i))));
+    }
+    ExpectKinds(log, logKinds);
+    Kinds settingsKinds = {{kSemiCatchArea, n}, {kSemiAccept, button}};
+    for (int c = kSemi05Sec; c <= kSemiHighToLow; ++c)
+        settingsKinds.push_back({c, radio});
+    ExpectKinds(ui::loadPanel(0, "vermb5.uir", kSemiSettingsPanel), settingsKinds);
+    ExpectKinds(ui::loadPanel(0, "vermb5.uir", kSemiQuestionPanel),
+                {{kSemiYes, button}, {kSemiNo, button}});
+}
+
+} // namespace
