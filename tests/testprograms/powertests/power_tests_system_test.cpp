@@ -3,14 +3,7 @@
 // controller and engine at full throttle, the operator working the menus and panels, and the
 // virtual clock.
 
-#include "power_fixture.h"
-
-#include "bench/MeasurementTick.h"
-#include "bench/MicroProcessor.h"
-#include "bench/vermFIO.h"
-#include "platform/ini/ini.h"
-#include "sim/plant.h"
-#include "sim/simulator.h"
+#include "program_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,40 +16,11 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-class PowerTestsSystem : public testsupport::UiTest {
+class PowerTestsSystem : public powertest::ProgramFixture {
   protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        fs::setProgramFolder(programFolder());
-        powertest::ResetPowerTestGlobals();
-        ResetConfigVariablesToLoadValues();
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Ticks = 0;
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-        // The simulator counts one pulse a revolution.
-        ini::Store store;
-        ASSERT_TRUE(store.readFile("tolv.bck"));
-        store.putInt(kConfigSection, "Noks", 1);
-        ASSERT_TRUE(store.writeFile("tolv.cfg"));
-    }
-
     void TearDown() override {
         ui::loop::setRunHook(nullptr, nullptr);
-        StopCommunicationThread();
-        if (sim_) sim_->stop();
-        powertest::ResetPowerTestGlobals();
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        UiTest::TearDown();
-    }
-
-    void sim(const std::string& line) {
-        const std::string reply = sim_->command(line);
-        ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
+        ProgramFixture::TearDown();
     }
 
     // Starts the program; `operate` plays the operator in its event loop, then quits.
@@ -74,7 +38,7 @@ class PowerTestsSystem : public testsupport::UiTest {
     // The engine at full throttle, held by the brake at the potentiometer's set point.
     void runEngineAt(double rpm) {
         sim("set throttle 100");
-        sim("set pot " + std::to_string(5.0 - rpm * 5.0 / 8000.0));
+        sim("set pot " + PotFor(rpm));
         advance(5.0);
     }
 
@@ -103,13 +67,6 @@ class PowerTestsSystem : public testsupport::UiTest {
         press(p, kAtsCloseButton);
         EXPECT_EQ(AutoTestPanelHandle, 0);
     }
-
-    // The simulator's engine at full throttle, with the brake's own loss the torque chain adds.
-    static double ExpectedTorque(double rpm) {
-        return benchsim::Plant::fullThrottleTorque(rpm) + BrakeLoss(0, 0, rpm, 0.0);
-    }
-
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 // Ring items of the settings panel: step 500 rpm, deviation 25 rpm, 2 s stable.
@@ -140,7 +97,12 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
             curves.emplace_back(AutoTest, AutoTest + ArrayEnd);
             EXPECT_FALSE(shown(statuspanelhandle));
             EXPECT_EQ(menuAttr(MainMenuBarHandle, kMenuStopAutoTest, ui::ATTR_MENU_DIMMED), 1);
-            EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size() % 2, 0u);
+            // Torque and power of each test join the graph, drawn from its nine points.
+            const auto g = graph(vermbpanl, kMainGraph);
+            ASSERT_EQ(g.plots.size(), 2 * curves.size());
+            EXPECT_EQ(g.plots.back().yAxis, ui::AXIS_RIGHT_Y);
+            EXPECT_EQ(g.plots.back().x.size(), 9u);
+            EXPECT_EQ(g.plots.back().x.front(), curves.back().front().Revolutions);
         }
     });
     ASSERT_EQ(curves.size(), 2u);
@@ -219,11 +181,11 @@ TEST_F(PowerTestsSystem, ASemiAutomaticSweepCatchesEachFixedSpeedOnce) {
         press(settings, kSemiAccept);
         // Up from 800 to 4100 rpm at 50 rpm a second, and back down to 3000.
         for (double rpm = 800.0; rpm <= 4100.0; rpm += 5.0) {
-            sim("set pot " + std::to_string(5.0 - rpm * 5.0 / 8000.0));
+            sim("set pot " + PotFor(rpm));
             advance(0.1);
         }
         for (double rpm = 4100.0; rpm >= 3000.0; rpm -= 5.0) {
-            sim("set pot " + std::to_string(5.0 - rpm * 5.0 / 8000.0));
+            sim("set pot " + PotFor(rpm));
             advance(0.1);
         }
         logCount = LogCount;
