@@ -1,13 +1,11 @@
 #pragma once
 // The whole program in a temporary program folder made from res/, with the delivered
-// configuration (counting one speed pulse a revolution, as the simulator does) and the
-// simulated controller on port 1.
+// configuration and the simulated controller on port 1.
 
 #include "power_fixture.h"
 
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
-#include "platform/ini/ini.h"
 #include "sim/plant.h"
 #include "sim/simulator.h"
 
@@ -24,10 +22,6 @@ class ProgramFixture : public testsupport::UiTest {
         ResetConfigVariablesToLoadValues();
         HoursMeter.StoredHours = 0.0;
         HoursMeter.Ticks = 0;
-        ini::Store store;
-        ASSERT_TRUE(store.readFile("tolv.bck"));
-        store.putInt(kConfigSection, "Noks", 1);
-        ASSERT_TRUE(store.writeFile("tolv.cfg"));
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
