@@ -18,21 +18,12 @@ constexpr double kTwoPi = 6.283185307179586;
 
 class PowerTestsSystem : public powertest::ProgramFixture {
   protected:
-    void TearDown() override {
-        ui::loop::setRunHook(nullptr, nullptr);
-        ProgramFixture::TearDown();
-    }
-
     // Starts the program; `operate` plays the operator in its event loop, then quits.
-    void runProgram(const std::function<void()>& operate) {
-        ui::loop::setRunHook(
-            [&] {
-                operate();
-                press(vermbpanl, kMainQuitButton);
-                return 0;
-            },
-            [](int) {});
-        VermbankMain();
+    void runAndQuit(const std::function<void()>& operate) {
+        runProgram([&] {
+            operate();
+            press(vermbpanl, kMainQuitButton);
+        });
     }
 
     // The engine at full throttle, held by the brake at the potentiometer's set point.
@@ -81,7 +72,7 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
     };
     std::vector<std::vector<TestPoint>> curves;
     std::vector<double> seconds;
-    runProgram([&] {
+    runAndQuit([&] {
         runEngineAt(2000.0);
         for (const Case& c : {Case{2000.0, 6000.0, true}, Case{6000.0, 2000.0, false}}) {
             enterSettings(c.start, c.stop, kStep500, kDev25, kStable2s, c.lowToHigh);
@@ -135,7 +126,7 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
 TEST_F(PowerTestsSystem, CancelMidTestKeepsTheFinishedPointsAsTheCurve) {
     int pointsAtCancel = 0;
     std::vector<TestPoint> curve;
-    runProgram([&] {
+    runAndQuit([&] {
         runEngineAt(2000.0);
         enterSettings(2000.0, 6000.0, kStep500, kDev25, kStable2s, true);
         pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
@@ -164,7 +155,7 @@ TEST_F(PowerTestsSystem, ASemiAutomaticSweepCatchesEachFixedSpeedOnce) {
     std::vector<TestPoint> curve;
     std::vector<int> lit;
     int logCount = 0;
-    runProgram([&] {
+    runAndQuit([&] {
         runEngineAt(800.0);
         pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
         const int log = pwrcrvlogpanel;

@@ -5,23 +5,20 @@
 #include "power_fixture.h"
 
 #include "bench/MeasurementTick.h"
-#include "bench/MicroProcessor.h"
 #include "sim/plant.h"
 #include "sim/simulator.h"
+#include "support/program_run.h"
 
 #include <memory>
 #include <string>
 
 namespace powertest {
 
-class ProgramFixture : public testsupport::UiTest {
+class ProgramFixture : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
+        ProgramRun::SetUp();
         ResetPowerTestGlobals();
-        ResetConfigVariablesToLoadValues();
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Ticks = 0;
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
@@ -31,11 +28,10 @@ class ProgramFixture : public testsupport::UiTest {
     }
 
     void TearDown() override {
-        StopCommunicationThread();
+        endLinks();
         if (sim_) sim_->stop();
         ResetPowerTestGlobals();
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        UiTest::TearDown();
+        ProgramRun::TearDown();
     }
 
     void sim(const std::string& line) {
