@@ -3,6 +3,7 @@
 #include "bench/vermban1.h"
 
 #include "analysis/HumBaro.h"
+#include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
@@ -311,6 +312,7 @@ int VermbankMain() {
     ui::registerCallback("QuitVermb1", QuitVermb1);
     ui::registerCallback("CalibrateBrake", CalibrateBrake);
     ui::registerCallback("PressureHumdity", PressureHumdity);
+    RegisterTestReportCallbacks();
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();
