@@ -72,6 +72,9 @@ class Plant {
     bool get(const std::string& name, std::string& out) const;
     std::vector<std::string> listing() const; // "name value" lines
 
+    // The engine's torque at full throttle, Nm: the example power curve.
+    static double fullThrottleTorque(double rpm);
+
   private:
     explicit Plant(int); // the start values
     struct Quantity {
@@ -81,7 +84,6 @@ class Plant {
     struct Entry;
     std::vector<Entry> entries() const;
     void substep(double dt);
-    double fullThrottleTorque(double rpm) const;
 
     double time_ = 0;
 

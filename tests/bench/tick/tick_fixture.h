@@ -87,6 +87,7 @@ class TickFixture : public testsupport::UiTest {
         ResetCorrectionFactor();
         ResetMeasurementTick();
         ResetBrakeCommand();
+        ResetAutoPowerTest();
         Engine = EngineValues();
 
         SoftRPMControlOnOff = 1;
