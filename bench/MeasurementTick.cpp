@@ -13,6 +13,7 @@
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
+#include "bench/Warnings.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"

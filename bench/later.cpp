@@ -138,11 +138,6 @@ void SuperViseSemiAutoRPM(double, double, double, double, double)
     // Filled in later.
 }
 
-void Dis_EnableButtons(int)
-{
-    // Filled in later.
-}
-
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
 std::atomic<double> StepRPM{0.0};
@@ -202,28 +197,6 @@ std::atomic<double> Throtdat[kRecorderSamples] = {};
 std::atomic<double> UserRPM[kRecorderSamples] = {};
 std::atomic<int> SmplIndx{0};
 std::atomic<int> Rec{0};
-
-std::atomic<int> BrakeWarningActive{0};
-
-void ZQT480_WarningCoverOpen()
-{
-    // Filled in later.
-}
-
-void ZQT480_BrakeSwitchOpen()
-{
-    // Filled in later.
-}
-
-void SuperviseEngineWarnings(double, double, double, double)
-{
-    // Filled in later.
-}
-
-void SuperviseBrakeTemperature(double, double)
-{
-    // Filled in later.
-}
 
 std::atomic<int> Temp1Meas{0};
 std::atomic<int> TMPPlaying{0};

@@ -149,9 +149,6 @@ extern std::atomic<int> pwrcrvlogpanel; // its log panel, 0 while closed
 void SuperViseSemiAutoRPM(double speed, double torque, double power, double coolantTemp,
                           double oilPressure);
 
-// ---- throttle control ----
-void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
-
 // ---- automatic power test ----
 extern std::atomic<double> StartRPM;
 extern std::atomic<double> StopRPM;
@@ -190,15 +187,6 @@ extern std::atomic<double> Throtdat[kRecorderSamples];
 extern std::atomic<double> UserRPM[kRecorderSamples];
 extern std::atomic<int> SmplIndx; // the next sample to record or play
 extern std::atomic<int> Rec;      // 1 while recording
-
-// ---- engine protection ----
-extern std::atomic<int> BrakeWarningActive; // 1 while the brake-temperature warning is raised
-void ZQT480_WarningCoverOpen();
-void ZQT480_BrakeSwitchOpen();
-// The tick's coolant, oil-temperature and oil-pressure supervision.
-void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm);
-// The brake-temperature warning, in the tick's slow block.
-void SuperviseBrakeTemperature(double brakeTemp, double rpm);
 
 // ---- temperature screen and its print screen ----
 extern std::atomic<int> Temp1Meas;  // 1 while the screen is open

@@ -14,6 +14,7 @@
 #include "bench/PowerCorrection.h"
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
+#include "bench/Warnings.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
