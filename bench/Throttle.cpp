@@ -5,6 +5,7 @@
 
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
+#include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/SensorChannels.h"
 #include "bench/vermFIO.h"
@@ -153,6 +154,23 @@ int DEFAULTTHOTTLE(int, int, int event, void*, int, int) {
         storeCalibration(3.2, 5.003, Throttle.CtrlMinVoltage, Throttle.CtrlMaxVoltage);
     }
     return 0;
+}
+
+bool WarnIfSpeedWordsReachThrottleWords() {
+    const int unit = Throttle.ControlUnit;
+    if (unit != 1 && unit != 2) return false;
+    const double lowest = unit == 1 ? kAnalogThrottleBase : kActuatorBase;
+    const double top = SpeedCountAtDialTop();
+    if (!(top >= lowest)) return false;
+    const double firstRpm = lowest * TickRatio() / Total_Noks;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "\"Noks\" x \"RPMdial\" / \"Ratio Engine/Drum\" gives %.0f speed counts at the "
+                  "dial's top; the throttle actuator's words begin at %.0f.\nA speed set point "
+                  "from %.0f rpm up would move the throttle instead: lower \"Noks\".",
+                  top, lowest, firstRpm);
+    showMessage("Speed pulses", text);
+    return true;
 }
 
 bool WriteThrottleCalibration() {

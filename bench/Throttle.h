@@ -45,6 +45,14 @@ void Dis_EnableButtons(int dim);
 // The call counter of ProcessThrottleControl back to program start (tests).
 void ResetThrottleControl();
 
+// ---- set-up ----
+
+// The controller tells an actuator's throttle words from speed set points by value alone: with
+// actuator kind 1 (31000 and up) or 2 (35001 and up) the speed words must stay below them up to
+// the dial's top, or a speed request opens the throttle. Tells the operator when they do not
+// (start-up); true when it warned.
+bool WarnIfSpeedWordsReachThrottleWords();
+
 // ---- sensor calibration ----
 
 // The popup texts, filled from the language file by BenamingenThrottCalib (main thread).

@@ -15,6 +15,11 @@
 
 namespace benchsim {
 
+// Speed pulses per drum turn, as the delivered configuration counts them: 8000 rpm give 24000
+// counts, below the analog throttle actuator's words (31000 and up), which the controller tells
+// from speed set points by value alone.
+constexpr double kDefaultNoks = 3;
+
 // A small deterministic generator (xorshift64*), so that noise repeats for a seed on any
 // machine and library.
 class Rng {
@@ -83,7 +88,7 @@ class Plant {
 
     // Inputs and parameters.
     double engineOn_ = 1, room_ = 20, baro_ = 1013, humidity_ = 50, coolantFlow_ = 60;
-    double pot_ = 0, digital_ = 0, speed2_ = 0, noks_ = 1, ratio_ = 1, inertia_ = 0.4;
+    double pot_ = 0, digital_ = 0, speed2_ = 0, noks_ = kDefaultNoks, ratio_ = 1, inertia_ = 0.4;
     double brakeMax_ = 600, coilTau_ = 0.05, idleRpm_ = 850, displacement_ = 2.0;
     double loadcellZero_ = 0.5, loadcellGain_ = 0.008, tpsMin_ = 0.5, tpsMax_ = 4.5;
     double fuelZero_ = 0.5, fuelGain_ = 0.4, flowPpl_ = 39.756, fuelPpl_ = 2000;
