@@ -38,6 +38,9 @@ namespace {
 // Only the communication thread steps the throttle; the counter is atomic for the tests' sake.
 std::atomic<int> controlCalls{0};
 
+// What Dis_EnableButtons last applied; the panel file has them undimmed.
+std::atomic<int> buttonsDimmed{0};
+
 // Main-screen buttons that a running automatic test must not be disturbed by.
 constexpr int kTestButtons[] = {8, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32};
 
@@ -99,12 +102,16 @@ int ProcessThrottleControl(double setPoint) {
 }
 
 void Dis_EnableButtons(int dim) {
+    // The tick asks for 0 on every pass under speed control; only a change is applied, so that
+    // the buttons other windows dim meanwhile (the recorder's tape buttons) stay as they set them.
+    if (buttonsDimmed.exchange(dim) == dim) return;
     for (int control : kTestButtons)
         ui::setCtrlAttribute(vermbpanl, control, ui::ATTR_DIMMED, dim);
 }
 
 void ResetThrottleControl() {
     controlCalls = 0;
+    buttonsDimmed = 0;
 }
 
 void BenamingenThrottCalib() {

@@ -40,9 +40,11 @@ constexpr double kThrottleBand = 3.0;
 // One step towards the set point (percent) on every second call (every fourth call with the
 // controller-driven actuator, which positions itself). Returns 0.
 int ProcessThrottleControl(double setPoint);
-// Dims (1) or undims (0) the main-screen buttons a running test must not be disturbed by.
+// Dims (1) or undims (0) the main-screen buttons a running test must not be disturbed by; a
+// request that repeats the last one changes nothing.
 void Dis_EnableButtons(int dim);
-// The call counter of ProcessThrottleControl back to program start (tests).
+// The call counter of ProcessThrottleControl and the buttons' last state back to program start
+// (tests).
 void ResetThrottleControl();
 
 // ---- set-up ----

@@ -111,6 +111,20 @@ TEST_F(ThrottleSteps, ActuatorStepsSendTheirWordWhateverElseRuns) {
     EXPECT_EQ(Daq.ThrottleWord, kAnalogThrottleBase);
 }
 
+TEST_F(ThrottleSteps, TestButtonsChangeOnlyWhenTheRequestDoes) {
+    constexpr int kRecorderPlay = 25;
+    Dis_EnableButtons(1);
+    EXPECT_EQ(attr(vermbpanl, 8, ui::ATTR_DIMMED), 1);
+    EXPECT_EQ(attr(vermbpanl, 32, ui::ATTR_DIMMED), 1);
+    Dis_EnableButtons(0);
+    EXPECT_EQ(attr(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED), 0);
+    // The recorder dims its play button while it records; the tick's next passes leave it so.
+    ui::setCtrlAttribute(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED, 1);
+    Dis_EnableButtons(0);
+    Dis_EnableButtons(0);
+    EXPECT_EQ(attr(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED), 1);
+}
+
 TEST_F(ThrottleSteps, FactoryValuesWithoutTheControllerLeaveTheActuatorAlone) {
     CheckIfConfigFileExist();
     Throttle.CtrlMinVoltage = 1.0;
