@@ -167,6 +167,27 @@ TEST_F(ThrottleSteps, BrakeDownClosesTheThrottleFirstThenRampsToExactlyFourPoint
     EXPECT_EQ(ForcedBrake_Volt_out, 4.9);
 }
 
+TEST_F(ThrottleSteps, WithTheMotorTheCoverClosesTheThrottleByStepsBeforeTheBrakeRamps) {
+    Engine.RPMreal = Engine.RPMslow = 3000.0;
+    position(50.0);
+    ZQT480_WarningCoverOpen();
+    EXPECT_GT(ZQT480Vars.CoverPanel, 0);
+    EXPECT_EQ(Daq.ThrottleWord, kThrottleMotorClose);
+    EXPECT_EQ(Program.ThrottlePending, 3);
+    EXPECT_EQ(Throttle.SetPoint, 0.0);
+    Program.ThrottlePending = 0;
+    Program.LastSetpointKind = 0;
+    DOLowByte(0);
+    ZQT480_WarningCoverOpen(); // still open: another step, no brake yet
+    EXPECT_EQ(Program.ThrottlePending, 3);
+    EXPECT_EQ(Program.LastSetpointKind, 0);
+    position(4.0);
+    DOLowByte(0);
+    ZQT480_WarningCoverOpen();
+    EXPECT_EQ(Program.LastSetpointKind, 1);
+    EXPECT_EQ(Daq.SetpointWord, kOpenLoopBase);
+}
+
 TEST_F(ThrottleSteps, AWarningWhosePanelWillNotLoadStillActsAndSaysSoOnce) {
     fs::deleteFile("panels/Warnings.json");
     TableTestRun = 1;
