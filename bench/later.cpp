@@ -131,11 +131,6 @@ void Get_Flow(double* out)
     *out = 0.0;
 }
 
-void Dis_EnableButtons(int)
-{
-    // Filled in later.
-}
-
 double SuperViseTableTest(double)
 {
     // Filled in later.
@@ -167,28 +162,6 @@ void ProcessEnergyBalance()
 
 std::atomic<int> panelFuelConsumption{0};
 std::atomic<double> Fuelweight{0.0};
-
-std::atomic<int> BrakeWarningActive{0};
-
-void ZQT480_WarningCoverOpen()
-{
-    // Filled in later.
-}
-
-void ZQT480_BrakeSwitchOpen()
-{
-    // Filled in later.
-}
-
-void SuperviseEngineWarnings(double, double, double, double)
-{
-    // Filled in later.
-}
-
-void SuperviseBrakeTemperature(double, double)
-{
-    // Filled in later.
-}
 
 std::atomic<int> Temp1Meas{0};
 std::atomic<int> TMPPlaying{0};

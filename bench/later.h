@@ -142,9 +142,6 @@ void Get_Druk(double* out); // fluid pressure, bar
 void Get_OilT(double* out); // fluid temperature, degC
 void Get_Flow(double* out); // fluid flow, l/min
 
-// ---- throttle control ----
-void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
-
 // ---- duration test ----
 double SuperViseTableTest(double throttlePos); // returns the speed set point, rpm
 
@@ -169,15 +166,6 @@ void ProcessEnergyBalance();
 // ---- fuel consumption panel ----
 extern std::atomic<int> panelFuelConsumption; // the fuel panel, 0 while closed
 extern std::atomic<double> Fuelweight;        // g, the tank weight of the last full second
-
-// ---- engine protection ----
-extern std::atomic<int> BrakeWarningActive; // 1 while the brake-temperature warning is raised
-void ZQT480_WarningCoverOpen();
-void ZQT480_BrakeSwitchOpen();
-// The tick's coolant, oil-temperature and oil-pressure supervision.
-void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm);
-// The brake-temperature warning, in the tick's slow block.
-void SuperviseBrakeTemperature(double brakeTemp, double rpm);
 
 // ---- temperature screen and its print screen ----
 extern std::atomic<int> Temp1Meas;  // 1 while the screen is open

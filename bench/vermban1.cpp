@@ -11,6 +11,7 @@
 #include "bench/ModBus.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
+#include "bench/Throttle.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
@@ -326,7 +327,8 @@ int VermbankMain() {
 void initVermbank() {
     ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
     SetSettingsFromFile();
-    WarnIfSpeedCountOverflows();
+    // Both ask for fewer pulses: one message is enough.
+    if (!WarnIfSpeedCountOverflows()) WarnIfSpeedWordsReachThrottleWords();
     ReadCallvalues();
 }
 

@@ -297,6 +297,12 @@ int currentLoopId() {
 void quitLoop(int loopId, int code) {
     if (auto l = findLoop(loopId)) l->quit(code);
 }
+int panelLoopId(int panel) {
+    auto p = detail::findPanel(panel);
+    if (!p) return ERR_INVALID_HANDLE;
+    std::lock_guard lk(p->m);
+    return p->loop ? p->loop->id() : ERR_INVALID_HANDLE;
+}
 
 namespace loop {
 void setWakeHook(std::function<void()> wake) {

@@ -340,6 +340,8 @@ int processDrawEvents();
 // Identifies the calling thread's loop; quitLoop ends a loop from any thread.
 int currentLoopId();
 void quitLoop(int loopId, int code = 0);
+// The loop of the thread that loaded the panel, or ERR_INVALID_HANDLE.
+int panelLoopId(int panel);
 
 // ---- popups: each blocks the calling thread until answered (from either thread) ----
 int messagePopup(std::string_view title, std::string_view text);

@@ -111,6 +111,7 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
         AutoTestCVI = 0;
         operatorHand.join();
         ASSERT_TRUE(ended) << "the test did not end";
+        advance(0.2); // the test dimmed the curve buttons; the next tick undims them
         footPounds = Calculate_Torque_footPounds;
         points = ArrayEnd;
 
