@@ -3,6 +3,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,19 @@ void PanelArea::applyPanel(const read::PanelState& st) {
         setPalette(pal);
     }
     if (old.valid && old.controls != st.controls) rebuildHosts();
+    const double textScale = std::min(st.scaleX, st.scaleY);
+    if (!old.valid || textScale != std::min(old.scaleX, old.scaleY)) {
+        // Texts shrink and grow with a content-scaled panel, as its controls do.
+        QFont f = QApplication::font();
+        if (textScale > 0 && textScale != 1.0) {
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(std::max(5.0, f.pointSizeF() * textScale));
+            else
+                f.setPixelSize(std::max(7, static_cast<int>(f.pixelSize() * textScale)));
+        }
+        setFont(f);
+        update();
+    }
     if (st.parent == 0) {
         if (auto* w = dynamic_cast<PanelWindow*>(parentWidget())) w->applyPanel(st);
     } else if (!st.isTabPage) {

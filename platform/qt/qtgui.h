@@ -190,6 +190,9 @@ class Gui : public QObject {
 
     // The refresh tick.
     void refresh();
+    // Shows what the model says is shown and paints it now, without running the program's own
+    // events (the caller is in the middle of a callback that is about to block).
+    void paintNow();
     long long refreshCount() const { return refreshCount_; }
 
     // The model loop of this thread inside Qt's loop.
@@ -231,6 +234,7 @@ class Gui : public QObject {
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::atomic<bool> wakePending_{false};
+    bool modelHeld_ = false, modelDue_ = false; // paintNow keeps the program's events waiting
 
     QTimer refreshTimer_;
     QTimer modelTimer_; // next timer deadline of the model loop
@@ -264,7 +268,7 @@ int modelKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 
 // Metrics the model may ask for from any thread, measured on the GUI thread at start.
 struct Metrics {
-    std::atomic<int> displayW{1024}, displayH{768}, maxW{1024}, maxH{768};
+    std::atomic<int> displayW{1024}, displayH{768}, maxW{1024}, maxH{768}, workW{1024}, workH{768};
     int menuBarH = 20;
     int textH = 15;
     int charW[256] = {};
