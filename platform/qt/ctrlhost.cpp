@@ -32,6 +32,11 @@ void CtrlHost::apply(const read::ControlState& s) {
     }
     if (first || old.visible != s.visible) setVisible(s.visible);
     if (first || old.dimmed != s.dimmed) setEnabled(!s.dimmed);
+    if (first || old.label != s.label) {
+        // The label is drawn by the panel; the screen reader hears it as the control's name.
+        setAccessibleName(toQt(s.label));
+        if (child_) child_->setAccessibleName(toQt(s.label));
+    }
     applyKind(old, first);
     update();
 }
@@ -41,6 +46,7 @@ void CtrlHost::adopt(QWidget* child) {
     child->setParent(this);
     child->setContextMenuPolicy(Qt::NoContextMenu);
     child->setGeometry(rect());
+    child->setAccessibleName(toQt(s_.label));
 }
 
 void CtrlHost::resizeEvent(QResizeEvent* ev) {

@@ -210,6 +210,7 @@ int start(int& argc, char** argv, const Options& options) {
             QApplication::setStyle(fusion);
         QApplication::setQuitOnLastWindowClosed(false);
         measure();
+        installAccessibility();
         QObject::connect(QGuiApplication::primaryScreen(), &QScreen::geometryChanged, gApp,
                          [] { measure(); });
         gGui = new Gui(options);

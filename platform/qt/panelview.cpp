@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
 
 namespace ui::qt {
 
@@ -115,8 +116,9 @@ QRect labelRect(const QWidget* w, const read::ControlState& s) {
     const QFontMetrics fm(w->font());
     QString text = toQt(s.label);
     const QRect need = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, text);
-    return QRect(s.labelLeft, s.labelTop, std::max(s.labelWidth, need.width() + 2),
-                 std::max(s.labelHeight, need.height()));
+    // The text decides the width: on a scaled panel the model's width is that of the unscaled
+    // text, and a label must not claim (or paint) room beyond its own text.
+    return QRect(s.labelLeft, s.labelTop, need.width() + 2, std::max(s.labelHeight, need.height()));
 }
 
 } // namespace
@@ -165,6 +167,11 @@ QRect PanelArea::ctrlRect(int ctrl, bool withLabel) const {
     QRect r = h->geometry();
     if (withLabel && drawsLabel(h)) r = r.united(labelRect(this, h->state()));
     return r;
+}
+
+QRect PanelArea::labelRectOf(int ctrl) const {
+    CtrlHost* h = host(ctrl);
+    return h && drawsLabel(h) ? labelRect(this, h->state()) : QRect();
 }
 
 void PanelArea::paintEvent(QPaintEvent* ev) {
@@ -241,6 +248,7 @@ void PanelWindow::applyPanel(const read::PanelState& st) {
     const QRect want(st.left, st.top, std::max(1, st.width), std::max(1, st.height) + mh);
     if (geometry() != want) setGeometry(want);
     layoutArea();
+    if (st.shown && !isVisible()) keepAboveOwner();
     if (st.shown != isVisible()) setVisible(st.shown);
     if (st.shown && !shown_) {
         raise();
@@ -248,6 +256,26 @@ void PanelWindow::applyPanel(const read::PanelState& st) {
     }
     shown_ = st.shown;
     applying_ = wasApplying;
+}
+
+// A panel opened from another stays above it (the window system's transient parent): the main
+// screen, when the operator clicks it, must not cover the hour meter it opened.
+void PanelWindow::keepAboveOwner() {
+    PanelWindow* owner = dynamic_cast<PanelWindow*>(QApplication::activeWindow());
+    if (!owner || owner == this) {
+        // Not opened from an active panel: the main screen (the panel with the menu bar).
+        owner = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* pw = dynamic_cast<PanelWindow*>(w);
+                pw && pw != this && pw->isVisible() && pw->menuBarHandle() != 0) {
+                owner = pw;
+                break;
+            }
+    }
+    if (!owner || menuBarHandle() != 0) return; // the main screen itself belongs to no one
+    winId();                                    // makes the native window, so it can take an owner
+    if (QWindow* own = owner->windowHandle(); own && windowHandle())
+        windowHandle()->setTransientParent(own);
 }
 
 namespace {

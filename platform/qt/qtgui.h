@@ -49,6 +49,9 @@ class CtrlHost : public QWidget {
     virtual bool labelInside() const { return false; }
     // After a structural change (tab pages loaded late).
     virtual void relayout() {}
+    // A value set through the accessibility interface: taken as the operator's, when the
+    // operator could set it.
+    void setFromOutside(double v);
 
   protected:
     virtual void applyKind(const read::ControlState& s, bool first) = 0;
@@ -70,6 +73,9 @@ class CtrlHost : public QWidget {
   private:
     bool first_ = true;
 };
+
+// Makes the accessibility interface describe our controls and panels.
+void installAccessibility();
 
 // Makes the host for a control's kind (nullptr for timers, which are not drawn).
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s);
@@ -105,6 +111,8 @@ class PanelArea : public QWidget {
     void relayoutTabs();
     // The rectangle of a control with its label, in panel pixels.
     QRect ctrlRect(int ctrl, bool withLabel) const;
+    // Where the panel draws a control's label (empty when it draws none).
+    QRect labelRectOf(int ctrl) const;
     // The operator resized the area (not the model): tells the model.
     void operatorResized(QSize size);
 
@@ -143,6 +151,7 @@ class PanelWindow : public QWidget {
     void resizeEvent(QResizeEvent*) override;
 
   private:
+    void keepAboveOwner();
     PanelArea* area_;
     QMenuBar* menuBar_ = nullptr;
     int bar_ = 0;
