@@ -52,6 +52,8 @@ class CtrlHost : public QWidget {
     // A value set through the accessibility interface: taken as the operator's, when the
     // operator could set it.
     void setFromOutside(double v);
+    // The traces a strip chart shows (nullptr for other kinds).
+    virtual const read::StripChartState* shownStrip() const { return nullptr; }
 
   protected:
     virtual void applyKind(const read::ControlState& s, bool first) = 0;
