@@ -360,21 +360,7 @@ class StripHost : public CtrlHost {
         QFont f = font();
         f.setPixelSize(10);
         p.setFont(f);
-        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
-            const QString key = backgroundKey();
-            const qreal dpr = devicePixelRatioF();
-            if (key != backKey_ || back_.devicePixelRatio() != dpr) {
-                back_ = QPixmap((QSizeF(size()) * dpr).toSize());
-                back_.setDevicePixelRatio(dpr);
-                QPainter bp(&back_);
-                bp.setFont(f);
-                paintBackground(bp);
-                backKey_ = key;
-            }
-            p.drawPixmap(0, 0, back_);
-        } else {
-            paintBackground(p);
-        }
+        back_.draw(p, this, backgroundKey(), f, [this](QPainter& bp) { paintBackground(bp); });
         const QRect a = plotArea(QFontMetrics(f));
         p.setClipRect(a);
         const double pps = std::max(2, st_.pointsPerScreen);
@@ -402,8 +388,7 @@ class StripHost : public CtrlHost {
 
   private:
     read::StripChartState st_;
-    QPixmap back_;
-    QString backKey_;
+    PaintCache back_;
 };
 
 } // namespace

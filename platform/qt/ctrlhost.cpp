@@ -4,6 +4,7 @@
 #include "platform/qt/qtgui.h"
 
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QResizeEvent>
 
 #include "platform/files/files.h"
@@ -64,6 +65,25 @@ void CtrlHost::commitText(const QString& text) {
 }
 void CtrlHost::commitPlain() {
     input::commit(panel(), ctrl());
+}
+
+void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
+                      const std::function<void(QPainter&)>& paint) {
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) {
+        paint(p);
+        return;
+    }
+    const qreal dpr = w->devicePixelRatioF();
+    if (newKey != key || pixmap.devicePixelRatio() != dpr) {
+        pixmap = QPixmap((QSizeF(w->size()) * dpr).toSize());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter cp(&pixmap);
+        cp.setFont(font);
+        paint(cp);
+        key = newKey;
+    }
+    p.drawPixmap(0, 0, pixmap);
 }
 
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s) {

@@ -305,23 +305,7 @@ class DialHost : public MovableHost {
 
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        // On the screen the face comes from a cache; on paper every line stays a line.
-        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
-            const QString key = faceKey();
-            const qreal dpr = devicePixelRatioF();
-            if (key != faceKey_ || faceCache_.devicePixelRatio() != dpr) {
-                faceCache_ = QPixmap((QSizeF(size()) * dpr).toSize());
-                faceCache_.setDevicePixelRatio(dpr);
-                faceCache_.fill(Qt::transparent);
-                QPainter fp(&faceCache_);
-                fp.setFont(font());
-                paintFace(fp);
-                faceKey_ = key;
-            }
-            p.drawPixmap(0, 0, faceCache_);
-        } else {
-            paintFace(p);
-        }
+        face_.draw(p, this, faceKey(), font(), [this](QPainter& fp) { paintFace(fp); });
         p.setRenderHint(QPainter::Antialiasing);
         const double face = radius() * 0.92;
         const QPointF c = centre();
@@ -392,8 +376,7 @@ class DialHost : public MovableHost {
     bool takesInput() const override { return s_.kind == KIND_KNOB && editable(); }
 
   private:
-    QPixmap faceCache_;
-    QString faceKey_;
+    PaintCache face_;
 };
 
 // ---- slide: vertical when taller than wide ----

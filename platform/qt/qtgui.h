@@ -7,6 +7,8 @@
 #include "platform/qt/qtui.h"
 #include "platform/ui/frontend.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +76,15 @@ class CtrlHost : public QWidget {
 
   private:
     bool first_ = true;
+};
+
+// The unchanging part of a painted control, drawn once into a pixmap and reused while `key`
+// stays the same (on the screen; on paper every line stays a line).
+struct PaintCache {
+    QPixmap pixmap;
+    QString key;
+    void draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
+              const std::function<void(QPainter&)>& paint);
 };
 
 // Makes the accessibility interface describe our controls and panels.
