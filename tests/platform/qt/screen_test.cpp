@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -212,4 +213,22 @@ TEST_F(QtScreen, AccessibilityReadsValuesAndOperatesControls) {
     ASSERT_NE(b->actionInterface(), nullptr);
     b->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(waitFor([] { return !events().of(11, ui::EVENT_COMMIT).empty(); }));
+}
+
+// A panel opened from the main screen stays above it: the window system knows it as its owner.
+TEST_F(QtScreen, ChildPanelStaysAboveTheMainScreen) {
+    ASSERT_GT(ui::loadMenuBar(panel_, "allkinds.uir", 1), 0);
+    pump();
+    const int child = ui::loadPanel(0, "allkinds.uir", 3);
+    ASSERT_GT(child, 0);
+    ui::displayPanel(child);
+    pump();
+    ui::qt::PanelWindow* main = ui::qt::Gui::instance()->window(panel_);
+    ui::qt::PanelWindow* w = ui::qt::Gui::instance()->window(child);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_EQ(main->windowHandle()->transientParent(), nullptr);
+    ui::discardPanel(child);
 }
