@@ -86,11 +86,6 @@ void CheckTCPreg()
     // Filled in later.
 }
 
-void ReadPIDSettings()
-{
-    // Filled in later.
-}
-
 void ReadInductiveWaterFlowSettings()
 {
     // Filled in later.
@@ -194,14 +189,8 @@ void ProcessEnergyBalance()
     // Filled in later.
 }
 
-std::atomic<double> RPMdat[kRecorderSamples] = {};
-std::atomic<double> Nmdat[kRecorderSamples] = {};
-std::atomic<double> kWdat[kRecorderSamples] = {};
-std::atomic<double> Brakedat[kRecorderSamples] = {};
-std::atomic<double> Throtdat[kRecorderSamples] = {};
-std::atomic<double> UserRPM[kRecorderSamples] = {};
-std::atomic<int> SmplIndx{0};
-std::atomic<int> Rec{0};
+std::atomic<int> panelFuelConsumption{0};
+std::atomic<double> Fuelweight{0.0};
 
 std::atomic<int> BrakeWarningActive{0};
 
@@ -243,6 +232,11 @@ void PrintPltValues(double, double, double, double, double, double, double, doub
 }
 
 void TCPSendToClientString(EngineValues*)
+{
+    // Filled in later.
+}
+
+void TCPSendString(double, double, double, double, double, double)
 {
     // Filled in later.
 }

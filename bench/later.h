@@ -128,8 +128,7 @@ void DisableMenubarEddyC(int dim); // 1 dims the main menu's top entries, 0 undi
 // ---- TCP link ----
 void CheckTCPreg();
 
-// ---- controller PID, coolant-flow and PT100 settings ----
-void ReadPIDSettings();
+// ---- coolant-flow and PT100 settings ----
 void ReadInductiveWaterFlowSettings();
 int ReadPT100Settings(); // 1 when PT100Config.ini was read
 
@@ -180,16 +179,12 @@ void SuperViseEngineLoadTableTest();
 int GetRPMcontrolValues(double* rpmSetpoint);
 void ProcessEnergyBalance();
 
-// ---- strip-chart recorder: samples 0..1999 ----
-constexpr int kRecorderSamples = 2000;
-extern std::atomic<double> RPMdat[kRecorderSamples];
-extern std::atomic<double> Nmdat[kRecorderSamples];
-extern std::atomic<double> kWdat[kRecorderSamples];
-extern std::atomic<double> Brakedat[kRecorderSamples];
-extern std::atomic<double> Throtdat[kRecorderSamples];
-extern std::atomic<double> UserRPM[kRecorderSamples];
-extern std::atomic<int> SmplIndx; // the next sample to record or play
-extern std::atomic<int> Rec;      // 1 while recording
+// The strip-chart recorder has its own module now.
+#include "bench/StripChart.h"
+
+// ---- fuel consumption panel ----
+extern std::atomic<int> panelFuelConsumption; // the fuel panel, 0 while closed
+extern std::atomic<double> Fuelweight;        // g, the tank weight of the last full second
 
 // ---- engine protection ----
 extern std::atomic<int> BrakeWarningActive; // 1 while the brake-temperature warning is raised
@@ -215,3 +210,6 @@ void PrintPltValues(double rpm, double torque, double power, double coolant, dou
 // ---- TCP link ----
 struct EngineValues;
 void TCPSendToClientString(EngineValues* record);
+// The fuel message to a connected client: speed, torque, power, g/s, g/kWh, weight.
+void TCPSendString(double rpm, double torque, double power, double gramsPerSecond,
+                   double gramsPerKWh, double weight);

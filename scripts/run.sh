@@ -8,7 +8,7 @@ build=${BENCH_BUILD_DIR:-$here/build}
 "$here/scripts/setup.sh" "$build"
 cd "$build"
 rm -f benchsim.log
-./benchsim --program-folder "$build" --port 1 --set noks=60 >benchsim.log 2>&1 &
+./benchsim --program-folder "$build" --port 1 >benchsim.log 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -26,7 +26,7 @@ const char kUsage[] =
     "  --seed N              seed of the measurement noise (1)\n"
     "  --poll-period S       simulated seconds per poll (0.1; 0 = only 'step' moves time)\n"
     "  --set NAME=VALUE      start with this bench quantity set, as the \"set\" command does\n"
-    "                        (repeatable; e.g. --set noks=60 for 60 speed pulses a turn)\n"
+    "                        (repeatable; e.g. --set noks=4 for 4 speed pulses a turn)\n"
     "  --help                this text\n"
     "On start it prints \"device PATH\", \"control ...\" and, with --modbus, \"modbus PATH\".\n";
 

@@ -62,6 +62,7 @@ Store::Store(Order order) : order_(order) {}
 
 void Store::clear() {
     sections_.clear();
+    bom_ = false;
 }
 
 // ---- Reading and writing ----
@@ -75,8 +76,8 @@ Read Store::readFile(std::string_view path) {
     std::string line;
     for (bool first = true;; first = false) {
         const fs::Line got = reader.next(line);
-        if (got == fs::Line::End) return {Read::Ok};
-        if (got == fs::Line::Error) return {Read::Failed};
+        if (got == fs::Line::End) return finishRead(), Read{Read::Ok};
+        if (got == fs::Line::Error) return finishRead(), Read{Read::Failed};
         parseLine(line, first, current);
     }
 }
@@ -93,13 +94,26 @@ void Store::readText(std::string_view text) {
         first = false;
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     }
+    finishRead();
+}
+
+// A sorted store takes the lines of a file in file order and sorts each section once at the
+// end: inserting every line at its sorted place would make a long file quadratic.
+void Store::finishRead() {
+    if (order_ != Order::Sorted) return;
+    for (Section& s : sections_)
+        sortSection(s);
 }
 
 void Store::parseLine(std::string_view raw, bool first, Section*& current) {
-    std::string_view body = raw;
-    // An editor may have put a byte-order mark in front; it stays in the line as read.
-    if (first && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-    const std::string_view t = trim(body);
+    // An editor may have put a byte-order mark in front. It belongs to the file, not to its
+    // first line: a sorted store may move that line, and behind a mark a header would not read
+    // as a header again.
+    if (first && raw.substr(0, 3) == kBom) {
+        raw.remove_prefix(3);
+        bom_ = true;
+    }
+    const std::string_view t = trim(raw);
     const std::size_t close = t.find(']');
     if (!t.empty() && t.front() == '[' && close != std::string_view::npos) {
         const std::string_view name = trim(t.substr(1, close - 1));
@@ -133,6 +147,7 @@ bool Store::writeFile(std::string_view path) const {
 std::string Store::toText() const {
     std::string out;
     bool lastBlank = true;
+    if (bom_) out = kBom;
     auto emit = [&](std::string_view line) {
         out.append(line);
         out.append("\r\n");
@@ -177,12 +192,20 @@ const Store::Section* Store::findSection(std::string_view name) const {
     return nullptr;
 }
 
+const Store::Entry* Store::Section::find(std::string_view key) const {
+    if (!indexValid) {
+        index.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].isKey) index[entries[i].key] = i;
+        indexValid = true;
+    }
+    const auto it = index.find(std::string(key));
+    return it == index.end() ? nullptr : &entries[it->second];
+}
+
 const Store::Entry* Store::findEntry(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
-    if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (e.isKey && e.key == key) return &e;
-    return nullptr;
+    return s ? s->find(key) : nullptr;
 }
 
 Store::Section& Store::insertSection(Section section) {
@@ -209,31 +232,34 @@ Store::Section& Store::sectionForPut(std::string_view name) {
 void Store::putEntry(Section& section, Entry entry, bool fromFile) {
     auto& list = section.entries;
     if (entry.isKey) {
-        for (Entry& e : list)
-            if (e.isKey && e.key == entry.key) {
-                e = std::move(entry);
-                return;
-            }
-    }
-    if (order_ == Order::Sorted) {
-        if (!entry.isKey && trim(entry.raw).empty()) return;
-        auto firstKey =
-            std::find_if(list.begin(), list.end(), [](const Entry& e) { return e.isKey; });
-        if (!entry.isKey) {
-            list.insert(firstKey, std::move(entry));
+        if (Entry* e = section.find(entry.key)) {
+            *e = std::move(entry);
             return;
         }
-        auto at = std::upper_bound(firstKey, list.end(), entry, [](const Entry& a, const Entry& b) {
-            return nameLess(a.key, b.key);
-        });
-        list.insert(at, std::move(entry));
-        return;
     }
     auto at = list.end();
-    if (!fromFile) // a new key joins the keys, not the blank lines that end the section
+    if (order_ == Order::Sorted) {
+        if (!entry.isKey && trim(entry.raw).empty()) return;
+        if (!fromFile) { // lines of a file are sorted once the whole file is read
+            auto firstKey =
+                std::find_if(list.begin(), list.end(), [](const Entry& e) { return e.isKey; });
+            at = entry.isKey ? std::upper_bound(firstKey, list.end(), entry,
+                                                [](const Entry& a, const Entry& b) {
+                                                    return nameLess(a.key, b.key);
+                                                })
+                             : firstKey;
+        }
+    } else if (!fromFile) { // a new key joins the keys, not the blank lines that end the section
         while (at != list.begin() && !(at - 1)->isKey && trim((at - 1)->raw).empty())
             --at;
+    }
+    const bool atEnd = at == list.end();
+    const std::string key = entry.isKey ? entry.key : std::string();
     list.insert(at, std::move(entry));
+    if (!atEnd)
+        section.indexValid = false;
+    else if (!key.empty() && section.indexValid)
+        section.index[key] = list.size() - 1;
 }
 
 void Store::sortSection(Section& section) const {
@@ -241,6 +267,7 @@ void Store::sortSection(Section& section) const {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const Entry& e) { return !e.isKey && trim(e.raw).empty(); }),
                list.end());
+    section.indexValid = false;
     auto firstKey =
         std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.isKey; });
     std::stable_sort(firstKey, list.end(),
@@ -287,6 +314,7 @@ bool Store::removeKey(std::string_view section, std::string_view key) {
     for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
         if (it->isKey && it->key == key) {
             s->entries.erase(it);
+            s->indexValid = false;
             return true;
         }
     return false;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ini {
@@ -112,6 +113,14 @@ class Store {
         std::string header;    // "[name]" line as read; empty for a section the program added
         bool hasHeader = true; // false for the lines before the first section
         std::vector<Entry> entries;
+        // Position of each key in entries, so a file of many keys reads in linear time. Rebuilt
+        // on the next lookup after anything moved entries around.
+        mutable std::unordered_map<std::string, std::size_t> index;
+        mutable bool indexValid = true;
+        const Entry* find(std::string_view key) const;
+        Entry* find(std::string_view key) {
+            return const_cast<Entry*>(static_cast<const Section&>(*this).find(key));
+        }
     };
 
     void parseLine(std::string_view raw, bool first, Section*& current);
@@ -122,9 +131,12 @@ class Store {
     Section& sectionForPut(std::string_view name);
     void putEntry(Section& section, Entry entry, bool fromFile);
     void sortSection(Section& section) const;
+    void finishRead();
     bool put(std::string_view section, std::string_view key, std::string value);
 
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
     Order order_;
+    bool bom_ = false; // the file began with a byte-order mark; written back in front
     std::vector<Section> sections_;
 };
 

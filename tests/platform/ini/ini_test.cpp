@@ -228,6 +228,20 @@ TEST(IniStore, SortedStoreOrdersSectionsAndKeysByName) {
     EXPECT_EQ(sorted.keys("alpha"), (std::vector<std::string>{"m", "X", "y"}));
 }
 
+// A sorted store reads a file in its own order; a byte-order mark stays at the file's start,
+// so the header it stood before still reads as a header when that section moves.
+TEST(IniStore, SortedStoreReadsAFileAndKeepsItsByteOrderMarkInFront) {
+    ini::Store sorted(ini::Order::Sorted);
+    sorted.readText("\xEF\xBB\xBF[Zeta]\nb = 2\na = 1\nb = 3\n[alpha]\n; note\ny = 1\n\nX = 2\n");
+    const std::string text = sorted.toText();
+    EXPECT_EQ(text, "\xEF\xBB\xBF[alpha]\r\n; note\r\nX = 2\r\ny = 1\r\n\r\n"
+                    "[Zeta]\r\na = 1\r\nb = 3\r\n");
+    ini::Store again(ini::Order::Sorted);
+    again.readText(text);
+    EXPECT_EQ(again.toText(), text);
+    EXPECT_EQ(again.keys("Zeta"), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(IniStore, CopyReplacesDuplicateSectionsAndRemoveDeletes) {
     ini::Store dest, src;
     dest.readText("[A]\nx = 1\n[B]\nk = 1\n");
