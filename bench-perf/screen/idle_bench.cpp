@@ -85,10 +85,9 @@ void stop(pid_t pid) {
 void IdleMainScreenCpu(benchmark::State& state) {
     const double window = static_cast<double>(state.range(0));
     const std::string dir = programFolder();
-    const pid_t sim = spawn(dir,
-                            {std::string(BENCH_PROGRAM_DIR) + "/benchsim", "--program-folder", dir,
-                             "--port", "1", "--set", "noks=60"},
-                            (dir + "/benchsim.log").c_str());
+    const pid_t sim = spawn(
+        dir, {std::string(BENCH_PROGRAM_DIR) + "/benchsim", "--program-folder", dir, "--port", "1"},
+        (dir + "/benchsim.log").c_str());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const pid_t prog = spawn(dir, {dir + "/pervalintor"}, (dir + "/program.log").c_str());
     // Start-up waits two seconds of its own; the temperature screen opens last.

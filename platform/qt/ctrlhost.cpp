@@ -74,7 +74,13 @@ void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFon
         return;
     }
     const qreal dpr = w->devicePixelRatioF();
+    if (newKey != key && newKey == otherKey && other.devicePixelRatio() == dpr) {
+        std::swap(pixmap, other);
+        std::swap(key, otherKey);
+    }
     if (newKey != key || pixmap.devicePixelRatio() != dpr) {
+        std::swap(pixmap, other);
+        std::swap(key, otherKey);
         pixmap = QPixmap((QSizeF(w->size()) * dpr).toSize());
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::transparent);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -112,10 +113,22 @@ bool drawsLabel(const CtrlHost* h) {
     return !h->labelInside() && s.visible && s.labelVisible && !s.label.empty();
 }
 
+// The room a label's text takes in a font. Every paint of a panel asks for every label, and the
+// texts change seldom: measured once.
+QSize textRoom(const QFont& font, const std::string& label) {
+    static QHash<QString, QSize> sizes;
+    const QString key = font.key() + QLatin1Char('|') + toQt(label);
+    auto it = sizes.constFind(key);
+    if (it != sizes.constEnd()) return *it;
+    if (sizes.size() > 4000) sizes.clear();
+    const QFontMetrics fm(font);
+    const QSize need = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, toQt(label)).size();
+    sizes.insert(key, need);
+    return need;
+}
+
 QRect labelRect(const QWidget* w, const read::ControlState& s) {
-    const QFontMetrics fm(w->font());
-    QString text = toQt(s.label);
-    const QRect need = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, text);
+    const QSize need = textRoom(w->font(), s.label);
     // The text decides the width: on a scaled panel the model's width is that of the unscaled
     // text, and a label must not claim (or paint) room beyond its own text.
     return QRect(s.labelLeft, s.labelTop, need.width() + 2, std::max(s.labelHeight, need.height()));

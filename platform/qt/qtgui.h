@@ -81,8 +81,9 @@ class CtrlHost : public QWidget {
 // The unchanging part of a painted control, drawn once into a pixmap and reused while `key`
 // stays the same (on the screen; on paper every line stays a line).
 struct PaintCache {
-    QPixmap pixmap;
-    QString key;
+    // Two pictures: a control that flashes between two looks draws neither again.
+    QPixmap pixmap, other;
+    QString key, otherKey;
     void draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
               const std::function<void(QPainter&)>& paint);
 };
