@@ -5,6 +5,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -72,6 +73,10 @@ class HostAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
             st.checkable = true;
             st.checked = s.number != 0;
         }
+        if (s.kind == KIND_COMMAND_BUTTON && s.offButtonColor >= 0) {
+            st.checkable = true;
+            st.checked = s.buttonColor != s.offButtonColor;
+        }
         if (s.mode == MODE_INDICATOR || s.kind == KIND_METER || s.kind == KIND_GAUGE)
             st.readOnly = true;
         return st;
@@ -98,6 +103,37 @@ class HostAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
     CtrlHost* host_;
 };
 
+// A unit button: Qt's own button, which also tells whether its choice is in force.
+class StateButtonAccessible : public QAccessibleWidget {
+  public:
+    StateButtonAccessible(QAbstractButton* b, CtrlHost* h)
+        : QAccessibleWidget(b, QAccessible::Button), button_(b), host_(h) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return button_->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        const read::ControlState& s = host_->state();
+        st.checkable = true;
+        st.checked = s.buttonColor != s.offButtonColor;
+        return st;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && button_->isEnabled())
+            button_->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    QAbstractButton* button_;
+    CtrlHost* host_;
+};
+
 class WindowAccessible : public QAccessibleWidget {
   public:
     explicit WindowAccessible(PanelWindow* w)
@@ -119,6 +155,10 @@ class WindowAccessible : public QAccessibleWidget {
 QAccessibleInterface* factory(const QString&, QObject* obj) {
     if (auto* h = dynamic_cast<CtrlHost*>(obj)) return new HostAccessible(h);
     if (auto* w = dynamic_cast<PanelWindow*>(obj)) return new WindowAccessible(w);
+    if (auto* b = qobject_cast<QAbstractButton*>(obj))
+        if (auto* h = dynamic_cast<CtrlHost*>(b->parentWidget());
+            h && h->kind() == KIND_COMMAND_BUTTON && h->state().offButtonColor >= 0)
+            return new StateButtonAccessible(b, h);
     return nullptr;
 }
 

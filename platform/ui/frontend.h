@@ -156,6 +156,9 @@ struct ControlState {
     int onColor = COLOR_RED, offColor = COLOR_DK_GRAY;
     std::string onText, offText;
     int buttonColor = COLOR_LT_GRAY;
+    // A command button whose colour tells whether its choice is in force (the unit buttons): the
+    // colour it has while not; -1 for a plain button.
+    int offButtonColor = -1;
     int maxEntryLength = 0;
     std::string imageFile;
     std::vector<ColorMapEntry> colorRamp;

@@ -3,6 +3,10 @@
 
 #include "fixture.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QFontMetrics>
 
 #include <string>
@@ -73,3 +77,64 @@ TEST_P(QtMainScreen, LabelsKeepClearOfEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, QtMainScreen,
                          ::testing::Values(QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)));
+
+namespace {
+
+int pressed = 0;
+int countPress(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_COMMIT) ++pressed;
+    return 0;
+}
+
+QAccessibleInterface* accessible(int panel, int ctrl) {
+    ui::qt::CtrlHost* h = ui::qt::Gui::instance()->area(panel)->host(ctrl);
+    if (!h) return nullptr;
+    // A button speaks through Qt's own button inside the control.
+    if (auto* b = h->findChild<QAbstractButton*>()) return QAccessible::queryAccessibleInterface(b);
+    return QAccessible::queryAccessibleInterface(h);
+}
+
+} // namespace
+
+// What a screen reader (or a scripted operator) finds on the main screen: the speed shown, the
+// unit in force, and a unit button it can press.
+TEST(QtMainScreenAccess, SpeedReadsAndUnitButtonsTellAndTakeTheirState) {
+    ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
+    const int p = ui::loadPanel(0, "vermb1.uir", 11);
+    ASSERT_GT(p, 0) << ui::lastError();
+    ui::displayPanel(p);
+    ui::setCtrlVal(p, 7, 2450.0);
+    ui::qt::processEvents(20);
+    ui::qt::refreshNow();
+
+    QAccessibleInterface* speed = accessible(p, 7);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->text(QAccessible::Name).toStdString(), "rpm");
+    ASSERT_NE(speed->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(speed->valueInterface()->currentValue().toDouble(), 2450);
+    EXPECT_EQ(speed->text(QAccessible::Value).toStdString(), "2450");
+
+    QAccessibleInterface* nm = accessible(p, 41);
+    QAccessibleInterface* ftlbs = accessible(p, 40);
+    ASSERT_NE(nm, nullptr);
+    ASSERT_NE(ftlbs, nullptr);
+    EXPECT_EQ(ftlbs->text(QAccessible::Name).toStdString(), "ft-lbs");
+    EXPECT_TRUE(nm->state().checkable);
+    EXPECT_TRUE(nm->state().checked);
+    EXPECT_FALSE(ftlbs->state().checked);
+
+    // What the ft-lbs button's own handler does to the pair, then a press through the interface.
+    ui::installCtrlCallback(p, 40, countPress, nullptr);
+    pressed = 0;
+    ui::setCtrlAttribute(p, 40, ui::ATTR_CMD_BUTTON_COLOR, 0xFFFF00);
+    ui::setCtrlAttribute(p, 41, ui::ATTR_CMD_BUTTON_COLOR, 0xC0C0C0);
+    ui::qt::refreshNow();
+    EXPECT_TRUE(ftlbs->state().checked);
+    EXPECT_FALSE(nm->state().checked);
+    ASSERT_NE(ftlbs->actionInterface(), nullptr);
+    ftlbs->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ui::qt::processEvents(20);
+    EXPECT_EQ(pressed, 1);
+    ui::discardPanel(p);
+    ui::qt::processEvents(10);
+}
