@@ -285,6 +285,7 @@ void quitUserInterface(int code) {
     currentLoop()->quit(code);
 }
 int processSystemEvents() {
+    if (auto f = fe()) f->processScreenEvents();
     return currentLoop()->processPending();
 }
 int processDrawEvents() {

@@ -96,6 +96,8 @@ int installPanelCallback(int panel, PanelCallback fn, void* callbackData);
 
 // Display size in pixels, as the front end reports it (scripted in tests).
 int getScreenSize(int& width, int& height);
+// The part of the display that windows may cover (without task bars and docks).
+int getScreenWorkArea(int& width, int& height);
 
 // Modal popup panel: shows a loaded panel above all others; the operator can use no other
 // panel until it is removed. The call does not wait: the caller goes on running.
