@@ -5,6 +5,7 @@
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb3.h"
 
 #include <mutex>
 #include <string>

@@ -13,16 +13,6 @@ extern std::atomic<double> RoomTemp;      // degC
 // ---- the panel ("vermb3.uir" panel 1) ----
 extern std::atomic<int> Hum_BaroPanel; // 0 while closed
 
-constexpr int kHumBaroPanelNumber = 1;
-constexpr int kHumBaroPressField = 2;
-constexpr int kHumBaroPressGauge = 3;
-constexpr int kHumHumidityField = 4;
-constexpr int kHumHumidityGauge = 5;
-constexpr int kHumRoomTempField = 6;
-constexpr int kHumRoomTempGauge = 7;
-constexpr int kHumAuxTempField = 8; // intake-air temperature
-constexpr int kHumAuxTempGauge = 9;
-constexpr int kHumCloseButton = 10;
 constexpr int kHumBaroPanelTop = 60;
 constexpr int kHumBaroPanelLeft = 15;
 

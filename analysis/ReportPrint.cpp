@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb7.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,6 +10,8 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb7.h"
 
 #include <algorithm>
 #include <cstdio>

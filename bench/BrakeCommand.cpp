@@ -15,6 +15,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 
@@ -28,19 +29,8 @@ std::atomic<int> AutoTestStepDue{0};
 
 namespace {
 
-// Status panel of the automatic test.
-constexpr int kStatusSetpoint = 2;
-constexpr int kStatusOilPressure = 3;
-constexpr int kStatusCoolant = 4;
-constexpr int kStatusOilOrExhaust = 5;
-constexpr int kStatusStopButton = 6;
-constexpr int kStatusSamples = 7;
-constexpr int kStatusCaption = 9;
-constexpr int kStatusMessage = 10;
 constexpr int kStatusTop = 80;
 constexpr int kStatusLeft = 80;
-// The main menu's item that ends the automatic test.
-constexpr int kMenuCancelAutoTest = 38;
 
 double Value(int panel, int control) {
     double v = 0.0;
@@ -240,7 +230,7 @@ void EndAutoTest() {
     ui::setCtrlVal(statuspanelhandle, kStatusMessage, "Autotest Finished!");
     ui::setCtrlVal(statuspanelhandle, kStatusMessage, "Analizing data!");
     ui::setCtrlVal(statuspanelhandle, kStatusMessage, "Plotting data to screen!");
-    CANCAUTOTST(MainMenuBarHandle, kMenuCancelAutoTest, nullptr, vermbpanl);
+    CANCAUTOTST(MainMenuBarHandle, kMenuStopAutoTest, nullptr, vermbpanl);
     ui::setCtrlVal(statuspanelhandle, kStatusMessage, "Proceding test for");
     Show(statuspanelhandle, kStatusSetpoint, true);
     Show(statuspanelhandle, kStatusCaption, true);

@@ -8,32 +8,6 @@
 // The wizard's panel, "vermb3.uir" panel 3; 0 while closed. Main thread only.
 extern int CalibrationPanel;
 
-constexpr int kCalPanelNumber = 3;
-constexpr int kCalNextButton = 2;
-constexpr int kCalCalibrateButton = 3;
-constexpr int kCalOkButton = 4;
-constexpr int kCalCancelButton = 5;
-constexpr int kCalUpperLine = 6;
-constexpr int kCalLowerLine = 7;
-constexpr int kCalStepIndicator = 8;
-constexpr int kCalLiveVolts = 9;
-constexpr int kCalOneWeight = 10; // the two options of the one/three weights group
-constexpr int kCalThreeWeights = 11;
-constexpr int kCalZeroLamp = 12;
-constexpr int kCalWeight1Lamp = 13;
-constexpr int kCalWeight2Lamp = 14;
-constexpr int kCalWeight3Lamp = 15;
-constexpr int kCalDoneLamp = 16;
-constexpr int kCalZeroVolts = 17;
-constexpr int kCalWeight1Volts = 18;
-constexpr int kCalWeight1Torque = 19;
-constexpr int kCalWeight2Volts = 20;
-constexpr int kCalWeight2Torque = 21;
-constexpr int kCalWeight3Volts = 22;
-constexpr int kCalWeight3Torque = 23;
-constexpr int kCalTimer = 24;
-constexpr int kCalIntroText = 25;
-
 // A weight point must lie at least this many volts above the point before it (about eight
 // steps of the controller's converter), or the torque reader's slope would be noise or
 // infinite.

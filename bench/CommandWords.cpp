@@ -13,6 +13,7 @@
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ void throttle(double value) {
     }
     if (pattern == 0 || unit == 0) Program.ThrottlePending = 3;
     if (Throttle.ManualMode == 0)
-        ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, Throttle.SetPoint.load());
+        ui::setCtrlVal(vermbpanl, kMainThrottleSlider, Throttle.SetPoint.load());
     ui::setCtrlVal(vermbpanl, kMainThrottleSetpointFigures, Throttle.SetPoint.load());
 }
 

@@ -33,12 +33,6 @@ constexpr int kActuatorBase = 35001;       // control unit 2: 35001 + V x 819
 constexpr double kBrakeVoltsPerBit = 204.6;
 constexpr double kActuatorBitsPerVolt = 819.0;
 
-// The main screen's throttle set-point control (the other controls the builders show their
-// results on are named in bench/vermban1.h).
-constexpr int kMainThrottleSetpoint = 15;
-// The same set point in figures, whatever drives the throttle.
-constexpr int kMainThrottleSetpointFigures = 57;
-
 // 0 no slew ramp, 1 ramp after an automatic test, 2 after a table or duration-load test.
 extern std::atomic<int> PreviousTestWasTableTest;
 

@@ -11,6 +11,7 @@
 #include "platform/ini/ini.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,7 @@
 #include "platform/core/password.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -48,37 +48,6 @@ constexpr const char* kHourMeterWordKey = "Hour Meter Word";
 
 // ---- panel and control numbers ----
 
-constexpr int kMainGraph = 13;
-constexpr int kMainBrakeSlider = 14;
-constexpr int kMainThrottleSlider = 15;
-constexpr int kMainTorqueTraceBox = 19; // its label carries the torque unit
-constexpr int kMainPowerTraceBox = 20;  // its label carries the power unit
-constexpr int kMainFtLbsButton = 40;
-constexpr int kMainNmButton = 41;
-constexpr int kMainHpButton = 42;
-constexpr int kMainKwButton = 43;
-constexpr int kMainPowerUnit = 45;
-constexpr int kMainTorqueUnit = 47;
-constexpr int kMainEngineLine1 = 48;
-constexpr int kMainEngineLine2 = 49;
-constexpr int kMainDescription = 50;
-constexpr int kMainFlashTimer = 56;
-constexpr int kMainSetpointControl = 60;
-constexpr int kMainBrakeKnob = 61;
-constexpr int kMainSetpointRing = 62;
-constexpr int kPrintGraph = 2;
-constexpr int kPrintDescription = 3;
-constexpr int kPrintEngineLine1 = 4;
-constexpr int kPrintEngineLine2 = 5;
-constexpr int kPrintPowerUnit = 9;
-constexpr int kPrintTorqueUnit = 10;
-constexpr int kHourMeterPanel = 8;
-constexpr int kHourMeterHours = 3;
-constexpr int kPowerMenuBar = 2;
-constexpr int kPowerMenu = 2;
-constexpr int kPowerItemConstant = 3;  // constant power; items above it are power laws
-constexpr int kPowerItemFirstLaw = 5;  // checked in the panel file
-constexpr int kPowerItemPrevious = 13; // stands for the item picked last
 constexpr int kDescriptionMax = 254;   // characters of the test-description line
 
 // ---- unit buttons (commit) ----

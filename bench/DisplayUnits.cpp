@@ -6,6 +6,7 @@
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <string>

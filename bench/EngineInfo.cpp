@@ -10,6 +10,8 @@
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 
 #include <cstring>
 #include <string>

@@ -18,6 +18,7 @@
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,19 +44,6 @@ std::atomic<int> InitPassed{0};
 
 namespace {
 
-// Main panel.
-constexpr int kExhaustTemp = 9;
-constexpr int kCoolantTemp = 10;
-constexpr int kAmbientTemp = 11;
-constexpr int kBrakeTempGauge = 12;
-constexpr int kThrottlePosition = 16;
-constexpr int kRecorderIndex = 33;
-constexpr int kPowerDisplay = 37;
-constexpr int kTorqueDisplay = 38;
-constexpr int kSpeedDisplay = 39;
-constexpr int kBrake1Led = 63;
-constexpr int kBrake2Led = 64;
-constexpr int kStripChart = 68;
 // Engine-speed/lambda panel.
 constexpr int kLambdaSpeed2 = 3;
 constexpr int kLambdaAfr = 4;
@@ -101,7 +89,7 @@ void ReadEngineChannels() {
     TickOilTemp = Read(GetOiltemp);
     TickOilPressure = Read(GetPressureOil);
     TickManifold = Read(GetManifoldPressure);
-    ui::setCtrlVal(vermbpanl, kCoolantTemp, TickCoolant.load());
+    ui::setCtrlVal(vermbpanl, kMainCoolantTemp, TickCoolant.load());
     TickTorque = Read(Nmin);
     ui::setCtrlVal(vermbpanl, kMainCorrectionFactor, Engine.CF.load());
     double raw = 0.0, speed = 0.0;
@@ -205,10 +193,10 @@ void MainDisplaysAndPower() {
     const double rpm = TickRpm;
     const double ratio = TickRatio();
     ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
-    ui::setCtrlVal(vermbpanl, kSpeedDisplay, rpm);
+    ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, rpm);
     const double torque = TickTorque / ratio * NM_TO_FTLBS_Factor;
     ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
-    ui::setCtrlVal(vermbpanl, kTorqueDisplay, torque);
+    ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
     double power = ShaftPower(TickTorque, rpm / ratio);
     const bool hydraulic = HydraulicMode();
     if (hydraulic && Hydr.AltBenchSetup == 0) {
@@ -220,7 +208,7 @@ void MainDisplaysAndPower() {
     TickPower = power;
     Engine.PowerKW = power;
     ui::setCtrlVal(vermbpanl, kMainPowerMeter, power * PK_to_HP_Factor);
-    ui::setCtrlVal(vermbpanl, kPowerDisplay, power * PK_to_HP_Factor);
+    ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power * PK_to_HP_Factor);
     if (hydraulic) HydraulicPumpValues();
 }
 
@@ -270,7 +258,7 @@ void BrakeDisplay() {
         }
         if (Nm_ControlOnOff == 1) ShowBrakeOutput(BrakeVolts);
     }
-    ui::setCtrlVal(vermbpanl, kThrottlePosition, throttlepos * 10.0);
+    ui::setCtrlVal(vermbpanl, kMainThrottlePosition, throttlepos * 10.0);
 }
 
 // 19: the recorder's samples: while recording at the sample index, which moves on until the
@@ -279,7 +267,7 @@ void RecorderSamples() {
     const int next = RecordTickSamples(TickTorque / TickRatio(), TickRpm, TickPower, throttlepos);
     if (next > 0 && ++RecIndexCounter > 5) {
         RecIndexCounter = 0;
-        ui::setCtrlVal(vermbpanl, kRecorderIndex, next);
+        ui::setCtrlVal(vermbpanl, kRecIndex, next);
     }
 }
 
@@ -291,17 +279,17 @@ void SlowBlock() {
     const double ambient = Read(GetTempAmbient);
     const double brake1 = Read(GetBrakeTemp);
     const double brake2 = Read(GetBrakeTemp2);
-    ui::setCtrlVal(vermbpanl, kAmbientTemp, ambient);
-    ui::setCtrlAttribute(vermbpanl, kBrakeTempGauge, ui::ATTR_MAX_VALUE,
+    ui::setCtrlVal(vermbpanl, kMainAmbientTemp, ambient);
+    ui::setCtrlAttribute(vermbpanl, kMainBrakeTempGauge, ui::ATTR_MAX_VALUE,
                          brake1 <= 100.0 ? 100.0 : 150.0);
     if (BrakeShowCounter < 5) {
-        ui::setCtrlVal(vermbpanl, kBrakeTempGauge, brake1);
-        ui::setCtrlVal(vermbpanl, kBrake1Led, 1);
-        ui::setCtrlVal(vermbpanl, kBrake2Led, 0);
+        ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake1);
+        ui::setCtrlVal(vermbpanl, kMainBrake1Led, 1);
+        ui::setCtrlVal(vermbpanl, kMainBrake2Led, 0);
     } else {
-        ui::setCtrlVal(vermbpanl, kBrakeTempGauge, brake2);
-        ui::setCtrlVal(vermbpanl, kBrake1Led, 0);
-        ui::setCtrlVal(vermbpanl, kBrake2Led, 1);
+        ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake2);
+        ui::setCtrlVal(vermbpanl, kMainBrake1Led, 0);
+        ui::setCtrlVal(vermbpanl, kMainBrake2Led, 1);
         if (BrakeShowCounter > 10) BrakeShowCounter = 0;
     }
     // Only a bench with two brakes alternates between them.
@@ -312,7 +300,7 @@ void SlowBlock() {
 // 25: exhaust and auxiliary temperatures.
 void ExhaustTemperatures() {
     TickExhaust1 = Read(GetExhaust1Temp);
-    ui::setCtrlVal(vermbpanl, kExhaustTemp, TickExhaust1.load());
+    ui::setCtrlVal(vermbpanl, kMainExhaustTemp, TickExhaust1.load());
     if (RS232onoffA == 1) TickExhaust2 = Read(GetExhaust2Temp);
     Auxtemp = Read(GetAuxtemp);
     if (Panel[PanelEngineRpmLambda] != 0) TickExhaust2 = Engine.AFR.load();
@@ -430,7 +418,7 @@ void MeasurementTick() {
         double row[kStripRowValues];
         for (int k = 0; k < kStripRowValues; ++k)
             row[k] = StripRow[k];
-        ui::plotStripChart(vermbpanl, kStripChart, row, kStripRowValues);
+        ui::plotStripChart(vermbpanl, kRecChart, row, kStripRowValues);
     }
     ExhaustTemperatures();                                       // 25
     UpdateHumBaroPanel();                                        // 26

@@ -14,6 +14,7 @@
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
 
 #include <algorithm>
 #include <chrono>
@@ -75,8 +76,6 @@ DaqValues& DaqValues::operator=(const DaqValues& o) {
 namespace {
 
 constexpr const char* kPanelFile = "popups.uir";
-constexpr int kComPanelNumber = 1;
-constexpr int kStatusPanelNumber = 2;
 constexpr int kFirstPolls = 10;
 // How long opening waits for the communication thread to load its panel. Loading takes
 // milliseconds; this only guards against a thread that never reports.

@@ -76,14 +76,6 @@ constexpr std::size_t kPICFrameSize = 19;
 constexpr std::size_t kThrottleBlockSize = 7;
 constexpr int kPICBaud = 38400;
 
-// Controls of the communication panel ("popups.uir" panel 1).
-constexpr int kComPanelFrameMonitor = 2;
-constexpr int kComPanelCommandMonitor = 3;
-constexpr int kComPanelPollTimer = 5;
-constexpr int kComPanelTickTimer = 11;
-// The message text of the status popup ("popups.uir" panel 2).
-constexpr int kStatusPopupText = 2;
-
 // A frame counts when all 19 bytes came and byte 18 is the sum of bytes 0..17 modulo 256.
 bool PICFrameAccepted(const unsigned char* bytes, std::size_t n);
 // The first number of an identification text, everything before its first digit skipped;

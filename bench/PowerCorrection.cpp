@@ -5,6 +5,7 @@
 #include "bench/EngineValues.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <atomic>
 #include <cmath>

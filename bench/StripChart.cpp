@@ -12,6 +12,8 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,10 +41,6 @@ char PATHname[260] = "";
 namespace {
 
 constexpr int kRed = ui::makeColor(255, 0, 0);
-constexpr int kThrottleDisplay = 16;
-constexpr int kPowerDisplay = 37;
-constexpr int kTorqueDisplay = 38;
-constexpr int kSpeedDisplay = 39;
 constexpr double kPlaySeconds = 0.2;
 constexpr double kDoubleSpeedSeconds = 0.05;
 
@@ -113,17 +111,17 @@ void ShowSample(int i) {
     ui::plotStripChart(vermbpanl, kRecChart, row, kStripRowValues);
     const double power = kWdat[i] * PK_to_HP_Factor;
     ui::setCtrlVal(vermbpanl, kMainPowerMeter, power);
-    ui::setCtrlVal(vermbpanl, kPowerDisplay, power);
+    ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power);
     // The live path shows torque in the chosen unit; a recording keeps Nm.
     const double torque = Nmdat[i] * NM_TO_FTLBS_Factor;
     ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
-    ui::setCtrlVal(vermbpanl, kTorqueDisplay, torque);
+    ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
     ui::setCtrlVal(vermbpanl, kMainSpeedMeter, RPMdat[i].load());
-    ui::setCtrlVal(vermbpanl, kSpeedDisplay, RPMdat[i].load());
+    ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, RPMdat[i].load());
     ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, 1);
     ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, UserRPM[i].load());
     ui::setCtrlVal(vermbpanl, kMainBrakeSlider, Brakedat[i].load());
-    ui::setCtrlVal(vermbpanl, kThrottleDisplay, Throtdat[i] * 10.0);
+    ui::setCtrlVal(vermbpanl, kMainThrottlePosition, Throtdat[i] * 10.0);
     if (TCPonof == 2)
         TCPSendString(RPMdat[i], Nmdat[i], kWdat[i], Fgramsec[i], FgrkW[i], Fuelweight);
 }

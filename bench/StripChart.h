@@ -93,17 +93,3 @@ int KwLine(int panel, int control, int event, void* callbackData, int eventData1
 int RPMline(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int ThrottleLine(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);
-
-// ---- main-panel controls of the recorder ----
-constexpr int kRecPlayback = 51; // playback timer
-constexpr int kRecRedrawTimer = 55;
-constexpr int kRecIndex = 33; // index display; its label shows the state
-constexpr int kRecChart = 68;
-constexpr int kRecButtonRewind = 21;
-constexpr int kRecButtonStop = 22;
-constexpr int kRecButtonPause = 23;
-constexpr int kRecButtonRecord = 24;
-constexpr int kRecButtonPlay = 25; // toggle: on while playing
-constexpr int kRecButtonForward = 26;
-constexpr int kRecButtonOpen = 27;
-constexpr int kRecButtonSave = 28;

@@ -14,6 +14,8 @@
 #include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +42,7 @@ namespace {
 std::mutex activeLawMutex;
 
 constexpr const char* kPanelFile = "vermb1.uir";
-constexpr int kEditorPanel = 2;
 constexpr const char* kPopupFile = "popups.uir";
-constexpr int kPopupPanel = 2;
 
 // The integral and derivative terms act only on errors inside this range; a larger error means
 // a torque that is far off, and only the proportional term acts.
@@ -120,14 +120,14 @@ int HandOverDialog(bool toTorque) {
     auto waiting = [&] { return toTorque ? volts < 4.75 : volts > 0.2; };
 
     if (PopUpHandle <= 0 && (toTorque || volts > 0.2)) {
-        PopUpHandle = ui::loadPanel(0, kPopupFile, kPopupPanel);
+        PopUpHandle = ui::loadPanel(0, kPopupFile, kStatusPanelNumber);
         if (PopUpHandle > 0)
             ResizePanel(PopUpHandle, 1);
         else
             PopUpHandle = 0;
     }
     ui::setPanelAttribute(PopUpHandle, ui::ATTR_TITLE, TitleTurnPot);
-    ui::setCtrlVal(PopUpHandle, kHandOverMessage, toTorque ? TurnPotLeft : TurnPotRight);
+    ui::setCtrlVal(PopUpHandle, kStatusPopupText, toTorque ? TurnPotLeft : TurnPotRight);
     ui::setCtrlAttribute(PopUpHandle, kHandOverCountdown, ui::ATTR_VISIBLE, 1);
     ui::installPopup(PopUpHandle);
 
@@ -144,7 +144,7 @@ int HandOverDialog(bool toTorque) {
         HideCountdownAndRemove();
         return 0;
     }
-    ui::setCtrlVal(PopUpHandle, kHandOverMessage, "Time out !");
+    ui::setCtrlVal(PopUpHandle, kStatusPopupText, "Time out !");
     ui::processSystemEvents();
     clk::delay(1.0);
     HideCountdownAndRemove();

@@ -45,8 +45,6 @@ double PID_Nm_regelaar(double setpointInput, double measuredTorque, double* desi
 
 extern int PopUpHandle; // loaded once and kept; 0 until then
 extern int TimeOutCntr; // tenths of a second the operator has left
-constexpr int kHandOverMessage = 2;
-constexpr int kHandOverCountdown = 3;
 // Texts of the dialogs, filled by the main screen's label filler.
 extern char TitleTurnPot[84];
 extern char TurnPotLeft[84];

@@ -15,6 +15,8 @@
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/Warnings.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +48,6 @@ std::atomic<double> thrpos{0.0};
 namespace {
 
 constexpr const char* kWarningsFile = "Warnings.uir";
-constexpr int kMainBrakeControl = 14; // brake output, percent of 5 V
-constexpr int kMainSpeedDisplay = 39;
 constexpr int kRed = 0xFF0000;
 constexpr int kGrey = 0xC0C0C0;
 // A throttle at or below this is closed for a brake-down (percent).
@@ -107,11 +107,11 @@ void discard(std::atomic<int>& handle) {
 }
 
 void showThrottleSetPoint(double percent) {
-    ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, percent);
+    ui::setCtrlVal(vermbpanl, kMainThrottleSlider, percent);
 }
 
 void showBrakeOutput(double volts) {
-    ui::setCtrlVal(vermbpanl, kMainBrakeControl, volts * 20.0);
+    ui::setCtrlVal(vermbpanl, kMainBrakeSlider, volts * 20.0);
 }
 
 // The next value of a brake ramp: 0.1 V up, counted in whole steps so that the ramp ends at

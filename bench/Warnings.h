@@ -35,26 +35,6 @@ extern std::atomic<int> BrakeSwitchOpenWarningBusy;
 extern std::atomic<double> CoverSlowDownVolts; // V, the cover slow-down's brake voltage
 extern std::atomic<double> thrpos;             // last throttle position read here, 0..10
 
-// ---- panels of "Warnings.uir" ----
-constexpr int kWarnBrakeTempPanel = 2;
-constexpr int kWarnCoolantPanel = 3;
-constexpr int kWarnOilTempPanel = 4;
-constexpr int kWarnOilPressPanel = 5;
-constexpr int kWarnBrakeSwitchPanel = 6;
-constexpr int kWarnCoverPanel = 7;
-// Controls of panels 3, 4 and 5.
-constexpr int kWarnCloseButton = 2; // dimmed while the panel is being shown
-constexpr int kWarnTextBox = 3;
-// Controls of the brake-temperature panel.
-constexpr int kWarnBrakeTemp = 2;
-constexpr int kWarnBrakeSpeed = 3;
-constexpr int kWarnBrakeWarning1 = 4;
-constexpr int kWarnBrakeWarning2 = 5; // the blinking line
-constexpr int kWarnBrakeMessage1 = 6; // .. 10 for messages 1..5
-// Controls of the cover and brake-switch panels.
-constexpr int kWarnZqtText = 2;
-constexpr int kWarnZqtClose = 3; // the cover panel's is undimmed once the engine has stopped
-
 // Relay codes of the warning lamp.
 constexpr double kRelayWarningOn = 1.0;
 constexpr double kRelayWarningOff = 5.0;

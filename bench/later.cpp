@@ -45,7 +45,6 @@ std::atomic<int> GeneralPanelHandle{0};
 // The ranges a missing PT100Config.ini leaves: 0..5 V = 0..200 degC, 1..5 V = 0..150 degC.
 PT100Range PT100[2] = {{0.0, 5.0, 0.0, 200.0}, {1.0, 5.0, 0.0, 150.0}};
 
-
 std::atomic<int> Simulation{0};
 
 char RecIndRealTime[84] = "Real time";
@@ -84,7 +83,6 @@ void DisableMenubarEddyCexPow(int dim)
         ui::setMenuBarAttribute(MainMenuBarHandle, item, ui::ATTR_MENU_DIMMED, dim);
     ui::setMenuBarAttribute(MainMenuBarHandle, 38, ui::ATTR_MENU_DIMMED, dim ? 0 : 1);
 }
-
 
 void CheckTCPreg()
 {

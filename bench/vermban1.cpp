@@ -19,6 +19,8 @@
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <string>
 #include <vector>
@@ -42,11 +44,6 @@ std::atomic<double> InitManifoldPressureExhaust{0.0};
 namespace {
 
 constexpr const char* kPanelFile = "vermb1.uir";
-constexpr int kLogoPanel = 9;
-constexpr int kMainPanel = 11;
-constexpr int kStatusPanel = 10;
-constexpr int kPlotPanel = 4;
-constexpr int kMainMenuBar = 3;
 constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
 constexpr int kHydraulicPanel = 6;
 constexpr int kHydraulicFlowUnitRing = 7;

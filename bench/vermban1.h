@@ -70,24 +70,7 @@ constexpr double kTicksPerHour = 36000.0; // one tick is 0.1 s
 extern std::atomic<double> InitManifoldPressure;        // manifold reader's reading
 extern std::atomic<double> InitManifoldPressureExhaust; // volts of board 1112B channel 5
 
-// ---- main-screen controls that start-up and shut-down use ----
-constexpr int kMainPowerMeter = 2;
-constexpr int kMainTorqueMeter = 3;
-constexpr int kMainPowerSetpoint = 4;
-constexpr int kMainTorqueSetpoint = 5;
-constexpr int kMainSpeedSetpoint = 6;
-constexpr int kMainSpeedMeter = 7;
-constexpr int kMainQuitButton = 34;
-constexpr int kMainOpeningLamp = 35;
-constexpr int kMainClosingLamp = 36;
 constexpr int kMainPlaybackTimer = 51;
-constexpr int kMainTorqueCaption = 69;
-constexpr int kMainPowerCaption = 71;
-constexpr int kMainHydraulicAnchor = 72;
-constexpr int kLogoGraph = 3;
-constexpr int kLogoStatusText = 7;
-constexpr int kStatusPicture = 11;
-constexpr int kMenuPIDSettings = 9;
 
 // The version the logo and the about box show.
 constexpr const char* kProgramVersion = "V7.02";

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
 #include "bench/EngineInfo.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <mutex>

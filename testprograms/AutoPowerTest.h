@@ -40,35 +40,6 @@ constexpr const char* kAutoTestSettingsSection = "Auto Test Settings"; // in *.a
 constexpr const char* kAutoTestConfigSection = "AutoTest Settings";    // in tolv.cfg
 constexpr const char* kAutoTestLastKey = "Last Configuration";
 
-// Settings panel "vermb1.uir" panel 1 and its menu bar 1.
-constexpr int kAutoTestSettingsPanel = 1;
-constexpr int kAutoTestMenuBar = 1;
-constexpr int kAtsStartRpm = 2;
-constexpr int kAtsStopRpm = 3;
-constexpr int kAtsStepRing = 4;
-constexpr int kAtsDeviationRing = 5;
-constexpr int kAtsStableRing = 6;
-constexpr int kAtsHighToLow = 7;
-constexpr int kAtsLowToHigh = 8;
-constexpr int kAtsPath = 9;
-constexpr int kAtsMinEgt = 10;
-constexpr int kAtsMaxEgt = 11;
-constexpr int kAtsSaveButton = 12;
-constexpr int kAtsResetButton = 13;
-constexpr int kAtsCloseButton = 14;
-constexpr int kAtsMenuFile = 2;
-constexpr int kAtsMenuLoad = 3;
-constexpr int kAtsMenuSave = 4;
-constexpr int kAtsMenuExit = 5;
-constexpr int kAtsMenuSettings = 6;
-constexpr int kAtsMenuReset = 7;
-// The status panel's stable lamp.
-constexpr int kStatusStableLamp = 8;
-// Main-menu items of the test.
-constexpr int kMenuAutoTestSettings = 36;
-constexpr int kMenuStartAutoTest = 37;
-constexpr int kMenuStopAutoTest = 38;
-
 // ---- the checks a start must pass ----
 
 // Whether the settings can run to an end: "" when they can, else the reason shown to the

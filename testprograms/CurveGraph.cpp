@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>

@@ -32,21 +32,6 @@ extern double y2_delta;
 extern double scalefactor;
 int CurveZoomLevel(); // 0 .. kZoomLevels
 
-// ---- axis settings panel ("vermb1.uir" panel 3) ----
-constexpr int kGraphPanel = 3;
-constexpr int kGraphNmMax = 2;
-constexpr int kGraphNmMin = 3;
-constexpr int kGraphNmDivisions = 4;
-constexpr int kGraphKwMax = 5;
-constexpr int kGraphKwMin = 6;
-constexpr int kGraphKwDivisions = 7;
-constexpr int kGraphRpmMax = 8;
-constexpr int kGraphRpmMin = 9;
-constexpr int kGraphRpmDivisions = 10;
-constexpr int kGraphScalingMode = 11;
-constexpr int kGraphGridAxis = 12;
-constexpr int kGraphClose = 13;
-
 // ---- main-panel buttons (commit) ----
 int LoadPwrCurve(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);

@@ -12,6 +12,8 @@
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb5.h"
 
 #include <cmath>
 #include <cstdlib>

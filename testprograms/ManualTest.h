@@ -30,50 +30,6 @@ extern std::atomic<int> SemiQuestionPanel;        // the closing question, 0 whi
 // The fixed speed i (0..47): 500, then 600 to 9800 in steps of 200.
 double SemiAutoSpeed(int i);
 
-// Panels of "vermb5.uir": 1 question, 2 log, 3 settings; menu bar 1.
-constexpr int kSemiQuestionPanel = 1;
-constexpr int kSemiLogPanel = 2;
-constexpr int kSemiSettingsPanel = 3;
-constexpr int kSemiMenuBar = 1;
-constexpr int kSemiMenuTest = 2;
-constexpr int kSemiMenuExit = 3;
-constexpr int kSemiMenuSettings = 4;
-constexpr int kSemiMenuTestSettings = 5;
-constexpr int kSemiMenuData = 6;
-constexpr int kSemiMenuPlot = 7;
-// Log panel.
-constexpr int kSemiClose = 2;
-constexpr int kSemiStableLamp = 3;
-constexpr int kSemiSpeed = 4;
-constexpr int kSemiCoolant = 5;
-constexpr int kSemiOilPressure = 6;
-constexpr int kSemiPointLamp = 100;   // + i
-constexpr int kSemiPointTorque = 200; // + i
-constexpr int kSemiPointPower = 300;  // + i
-// Settings panel.
-constexpr int kSemi05Sec = 2;
-constexpr int kSemi10Sec = 3;
-constexpr int kSemi15Sec = 4;
-constexpr int kSemi20Sec = 5;
-constexpr int kSemi100Rpm = 6;
-constexpr int kSemi150Rpm = 7;
-constexpr int kSemi200Rpm = 8;
-constexpr int kSemi250Rpm = 9;
-constexpr int kSemiLowToHigh = 10;
-constexpr int kSemiHighToLow = 11;
-constexpr int kSemiCatchArea = 12;
-constexpr int kSemiAccept = 13;
-constexpr int kSemiDeltaRpmText = 14;
-constexpr int kSemiStableSecText = 15;
-constexpr int kSemiDirectionText = 16;
-// Question panel.
-constexpr int kSemiMessage1 = 2;
-constexpr int kSemiMessage2 = 3;
-constexpr int kSemiYes = 4;
-constexpr int kSemiNo = 5;
-// The main menu's item of the test.
-constexpr int kMenuSemiAutoTest = 34;
-
 // One tick of the test, from the measurement tick while the log panel is loaded: the tick's
 // speed, its (corrected) engine torque and power, the coolant temperature and oil pressure.
 void SuperViseSemiAutoRPM(double speed, double torque, double power, double coolantTemp,

@@ -9,6 +9,7 @@
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cstring>

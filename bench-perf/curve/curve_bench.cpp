@@ -6,6 +6,7 @@
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

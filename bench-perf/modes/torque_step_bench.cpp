@@ -20,6 +20,7 @@
 #include "platform/ui/ui.h"
 #include "sim/controller.h"
 #include "tests/support/simbench.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,6 +16,7 @@
 #include "platform/ui/scripted.h"
 #include "platform/ui/ui.h"
 #include "tests/support/simbench.h"
+#include "bench/panels/popups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 #include "platform/ui/frontend.h"
 #include "platform/ui/scripted.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/vermb7.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,6 +29,7 @@
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
 #include "tests/support/simbench.h"
+#include "bench/panels/popups.h"
 
 #include <benchmark/benchmark.h>
 

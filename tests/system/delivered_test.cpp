@@ -22,6 +22,8 @@
 #include "support/harness.h"
 #include "support/pid_records.h"
 #include "support/program_run.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb3.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +41,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-constexpr int kSpeedDisplay = 39;
-constexpr int kTorqueDisplay = 38;
-constexpr int kPowerDisplay = 37;
-constexpr int kAmbientDisplay = 11;
-constexpr int kCoolantDisplay = 10;
-constexpr int kExhaustDisplay = 9;
-constexpr int kBrakeTempGauge = 12;
-constexpr int kThrottlePositionSlider = 16;
 
 class Delivered : public startuptest::ProgramRun {
   protected:
@@ -115,7 +108,7 @@ TEST_F(Delivered, SpeedFollowsTheBenchUpToTheDialsTop) {
         for (double rpm : {0.0, 900.0, 1500.0, 4000.0, 6500.0, 8000.0}) {
             sim("set rpm " + std::to_string(rpm));
             advance(2.0);
-            readings.emplace_back(rpm, shown(kSpeedDisplay, 0.5));
+            readings.emplace_back(rpm, shown(kMainSpeedDisplay, 0.5));
         }
     });
     ASSERT_TRUE(loopReached_);
@@ -142,7 +135,6 @@ TEST_F(Delivered, APulseCountTheSpeedWordCannotHoldIsToldAtStartUp) {
 // One step of the simulator's 12-bit load-cell converter (0..5 V) at its 0.008 V/Nm, which the
 // delivered calibration matches.
 constexpr double kLoadCellResolution = 5.0 / 4095.0 / 0.008;
-constexpr int kManualBrakeBox = 8;
 
 double simValue(const std::string& reply) {
     return reply.rfind("ok ", 0) == 0 ? std::stod(reply.substr(3)) : std::nan("");
@@ -161,9 +153,9 @@ TEST_F(Delivered, TorqueControlFromTheDeliveredPidFileHoldsFiftyNewtonMetres) {
         pick(vermbpanl, kMainSetpointRing, 1);
         commit(vermbpanl, kMainSetpointControl, 50.0);
         advance(20.0);
-        held = shown(kTorqueDisplay, 5.0);
+        held = shown(kMainTorqueDisplay, 5.0);
         bench = simValue(sim("get torque"));
-        rpm = num(vermbpanl, kSpeedDisplay);
+        rpm = num(vermbpanl, kMainSpeedDisplay);
     });
     EXPECT_EQ(PID_Nm.Deler, 1000.0);
     EXPECT_NEAR(held, 50.0, kLoadCellResolution);
@@ -193,7 +185,7 @@ TEST_F(Delivered, TheManualBrakeFloorIsTheFilesStartVoltage) {
     runAndQuit([&] {
         sim("set throttle 30");
         advance(2.0);
-        commit(vermbpanl, kManualBrakeBox, 1);
+        commit(vermbpanl, kMainManualBrakeBox, 1);
         change(vermbpanl, kMainBrakeKnob, 0.0);
         advance(2.0);
         floorVolts = simValue(sim("get brake_volts"));
@@ -212,9 +204,9 @@ TEST_F(Delivered, TheTorqueShownAtNineHundredRpmIsTheBenchs) {
         pick(vermbpanl, kMainSetpointRing, 1);
         commit(vermbpanl, kMainSetpointControl, 900.0);
         advance(20.0);
-        held = shown(kTorqueDisplay, 3.0);
+        held = shown(kMainTorqueDisplay, 3.0);
         bench = simValue(sim("get torque"));
-        rpm = shown(kSpeedDisplay, 1.0);
+        rpm = shown(kMainSpeedDisplay, 1.0);
     });
     EXPECT_NEAR(rpm, 900.0, 20.0);
     EXPECT_GT(bench, 20.0);
@@ -223,8 +215,6 @@ TEST_F(Delivered, TheTorqueShownAtNineHundredRpmIsTheBenchs) {
 }
 
 // ---- every quantity ----
-
-constexpr int kPrintValuesButton = 54;
 
 // The fields of the "Print values" output, by name.
 std::map<std::string, double> printedValues(const std::string& out) {
@@ -254,17 +244,17 @@ TEST_F(Delivered, EveryQuantityShownAndPrintedIsTheBenchs) {
         double resolution;   // one converter step, in the program's unit
     };
     const Quantity quantities[] = {
-        {"rpm", 1500, "RPMreal", kSpeedDisplay, 1.0, 1.0 / benchsim::kDefaultNoks},
+        {"rpm", 1500, "RPMreal", kMainSpeedDisplay, 1.0, 1.0 / benchsim::kDefaultNoks},
         {"rpm", 1500, "RPMslow", 0, 1.0, 1.0 / benchsim::kDefaultNoks},
-        {"torque", 60, "Nm", kTorqueDisplay, 1.0, kStep12 / 0.008},
-        {"brake_temp", 70, "BrakeTemp", kBrakeTempGauge, 1.0, kStep8 / 0.029},
-        {"throttle", 40, "ThrottlePos", kThrottlePositionSlider, 0.1, kStep12 / 0.04 * 0.1},
-        {"room", 22, "AmbientTemp", kAmbientDisplay, 1.0, 0.5},
+        {"torque", 60, "Nm", kMainTorqueDisplay, 1.0, kStep12 / 0.008},
+        {"brake_temp", 70, "BrakeTemp", kMainBrakeTempGauge, 1.0, kStep8 / 0.029},
+        {"throttle", 40, "ThrottlePos", kMainThrottlePosition, 0.1, kStep12 / 0.04 * 0.1},
+        {"room", 22, "AmbientTemp", kMainAmbientTemp, 1.0, 0.5},
         {"room", 22, "RoomTemp", 0, 1.0, 0.5},
         {"pot", 2.0, "RemotePot", 0, 1.0, 0.03}, // the reader's dead band
-        {"exhaust1", 650, "Exhaust1", kExhaustDisplay, 1.0, kStep8 / 0.00359},
+        {"exhaust1", 650, "Exhaust1", kMainExhaustTemp, 1.0, kStep8 / 0.00359},
         {"exhaust2", 630, "Exhaust2", 0, 1.0, kStep8 / 0.00359},
-        {"coolant_in", 82, "CoollantIn", kCoolantDisplay, 1.0, kStep8 / 0.0215},
+        {"coolant_in", 82, "CoollantIn", kMainCoolantTemp, 1.0, kStep8 / 0.0215},
         {"coolant_in", 82, "CoollantTemp", 0, 1.0, kStep8 / 0.0215},
         {"coolant_out", 88, "CoollantOut", 0, 1.0, kStep8 / 0.0215},
         {"baro", 1005, "BarPress", 0, 1.0, kStep12 / 0.005295},
@@ -285,13 +275,13 @@ TEST_F(Delivered, EveryQuantityShownAndPrintedIsTheBenchs) {
             sim(std::string("set ") + q.sim + " " + std::to_string(q.value));
         advance(60.0);
         testing::internal::CaptureStdout();
-        press(vermbpanl, kPrintValuesButton);
+        press(vermbpanl, kMainPrintValuesButton);
         printed = testing::internal::GetCapturedStdout();
         for (const Quantity& q : quantities) {
             bench[q.sim] = simValue(sim(std::string("get ") + q.sim));
             if (q.shownIn != 0) screen[q.shownIn] = num(vermbpanl, q.shownIn);
         }
-        power = num(vermbpanl, kPowerDisplay);
+        power = num(vermbpanl, kMainPowerDisplay);
         benchPower = simValue(sim("get power"));
     });
     const std::map<std::string, double> values = printedValues(printed);
@@ -331,13 +321,6 @@ class WritesFail {
     rlimit old_{};
     void (*previous_)(int) = nullptr;
 };
-
-constexpr int kMenuExit = 3;
-constexpr int kMenuCalibrate = 8;
-constexpr int kMenuAirPressure = 26;
-constexpr int kMenuHourMeter = 54;
-constexpr int kCalibrationOk = 4;
-constexpr int kPowerLawSaveAndClose = 3;
 
 // The engine hours and units that cannot be stored at shut-down are told, and tolv.cfg stays
 // as it was: when the rewrite fails, and when the file cannot be read whole to be rewritten.
@@ -381,11 +364,11 @@ TEST_F(Delivered, CalibrationAndPowerLawWindowsStayOpenWhenTheirFileCannotBeWrit
         ASSERT_GT(CalibrationPanel, 0);
         {
             WritesFail full(16);
-            press(CalibrationPanel, kCalibrationOk);
+            press(CalibrationPanel, kCalOkButton);
         }
         wizardAfterFailure = CalibrationPanel;
         EXPECT_EQ(readFile("TLC_Calibration.cfg"), calibration);
-        press(CalibrationPanel, kCalibrationOk);
+        press(CalibrationPanel, kCalOkButton);
         wizardAfterSuccess = CalibrationPanel;
 
         answerPopupMenu(1);
@@ -395,7 +378,7 @@ TEST_F(Delivered, CalibrationAndPowerLawWindowsStayOpenWhenTheirFileCannotBeWrit
         powerLaw = readFile("plm.ini");
         {
             WritesFail full(16);
-            press(editor, kPowerLawSaveAndClose);
+            press(editor, kEditorSaveAndClose);
         }
         editorAfterFailure = Panel[PanelPowerLawEditor];
         EXPECT_EQ(readFile("plm.ini"), powerLaw);
@@ -493,7 +476,7 @@ TEST_F(Delivered, CoolantAndOilNtcsReadWhateverTheGeneralSensorType) {
         sim("set coolant_in 85");
         sim("set oil_temp 95");
         advance(30.0);
-        coolant = num(vermbpanl, kCoolantDisplay);
+        coolant = num(vermbpanl, kMainCoolantTemp);
         oil = Engine.OilTemp;
     });
     EXPECT_NEAR(coolant, 85.0, 5.0 / 255.0 / 0.0215);

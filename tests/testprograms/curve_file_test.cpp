@@ -4,6 +4,7 @@
 #include "curve_fixture.h"
 
 #include "platform/ui/frontend.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <string>

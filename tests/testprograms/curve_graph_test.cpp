@@ -4,6 +4,7 @@
 #include "curve_fixture.h"
 
 #include "platform/ui/frontend.h"
+#include "bench/panels/vermb1.h"
 
 #include <string>
 #include <vector>
@@ -12,13 +13,6 @@ namespace {
 
 using namespace curvetest;
 
-constexpr int kLoadButton = 29;
-constexpr int kSaveButton = 30;
-constexpr int kEraseButton = 31;
-constexpr int kAxesButton = 32;
-constexpr int kZoomInButton = 44;
-constexpr int kZoomOutButton = 46;
-
 class CurveGraph : public CurveFixture {
   protected:
     // A curve of three points loaded through the load button.
@@ -26,7 +20,7 @@ class CurveGraph : public CurveFixture {
         spec_.rows = {Row(0, 2000, 100, 20), Row(1, 3000, 120, 35), Row(2, 4000, 110, 45)};
         writeFile("Curves/run.CRV", CurveFileText(spec_));
         answerFile(path("Curves/run.CRV"));
-        press(vermbpanl, kLoadButton);
+        press(vermbpanl, kMainCurveLoad);
     }
     ui::read::Axis axis(int panel, int graphCtrl, int which) {
         return graph(panel, graphCtrl).axes[which];
@@ -71,7 +65,7 @@ TEST_F(CurveGraph, LoadAsksInTheCurveFolderAndACancelChangesNothing) {
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
 
     cancelFile();
-    press(vermbpanl, kLoadButton);
+    press(vermbpanl, kMainCurveLoad);
     EXPECT_EQ(ArrayEnd, 3);
     EXPECT_EQ(CurvePath, path("Curves/run.CRV"));
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
@@ -82,14 +76,14 @@ TEST_F(CurveGraph, SaveWritesTheFileAndFreesTheUnitButtonsOnlyWhenWritten) {
     loadCurve();
     Disable_Buttons_Unity_Change();
     answerFile(path("nowhere/x.CRV"));
-    press(vermbpanl, kSaveButton);
+    press(vermbpanl, kMainCurveSave);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].text.find(path("nowhere/x.CRV")), std::string::npos);
     EXPECT_EQ(attr(vermbpanl, kMainFtLbsButton, ui::ATTR_DIMMED), 1);
     EXPECT_EQ(CurvePath, path("Curves/run.CRV"));
 
     answerFile(path("Curves/saved.CRV"));
-    press(vermbpanl, kSaveButton);
+    press(vermbpanl, kMainCurveSave);
     const ui::FileSelectRequest asked = popups().back().fileRequest;
     EXPECT_EQ(asked.startFolder, programFolder() + "/Curves");
     EXPECT_EQ(asked.title, SaveYourFile);
@@ -111,7 +105,7 @@ TEST_F(CurveGraph, EraseEmptiesBothGraphsAndForgetsTheCurvesFile) {
                              .ScalingMode = 0};
     loadCurve();
     Disable_Buttons_Unity_Change();
-    press(vermbpanl, kEraseButton);
+    press(vermbpanl, kMainCurveErase);
     EXPECT_TRUE(graph(vermbpanl, kMainGraph).plots.empty());
     EXPECT_TRUE(graph(plotgraphpanl, kPrintGraph).plots.empty());
     expectView(vermbpanl, kMainGraph, 1000, 7000, 10, 300, 5, 150);
@@ -153,7 +147,7 @@ TEST_F(CurveGraph, ZoomOrdersTheCornersAndRefusesAViewWithoutArea) {
         ResetCurveGraph();
         fixedView();
         cursors(c.x1, c.y1, c.x2, c.y2);
-        press(vermbpanl, kZoomInButton);
+        press(vermbpanl, kMainZoomIn);
         EXPECT_EQ(CurveZoomLevel(), c.zooms ? 1 : 0);
         if (c.zooms) {
             // The right axis keeps its ratio to the left one (100 / 200).
@@ -171,7 +165,7 @@ TEST_F(CurveGraph, FiveLevelsInAndBackOutToTheDefaultAxes) {
     for (int level = 1; level <= 6; ++level) {
         const double x0 = 1000.0 * level, x1 = 8000.0 - 500.0 * level;
         cursors(x0, 200.0 - 10 * level, x1, 10.0 * level);
-        press(vermbpanl, kZoomInButton);
+        press(vermbpanl, kMainZoomIn);
         EXPECT_EQ(CurveZoomLevel(), std::min(level, 5));
         // The sixth does nothing.
         const double from = level <= 5 ? x0 : 5000.0;
@@ -180,21 +174,21 @@ TEST_F(CurveGraph, FiveLevelsInAndBackOutToTheDefaultAxes) {
     // Each step out shows the view stored at the level it returns to: the first the view of
     // the last zoom, the last the first zoom's view.
     for (int level = 4; level >= 0; --level) {
-        press(vermbpanl, kZoomOutButton);
+        press(vermbpanl, kMainZoomOut);
         EXPECT_EQ(CurveZoomLevel(), level);
         const int zoom = level + 1;
         expectView(vermbpanl, kMainGraph, 1000.0 * zoom, 8000.0 - 500.0 * zoom, 10.0 * zoom,
                    200.0 - 10 * zoom, 10.0 * zoom * 0.5, (200.0 - 10 * zoom) * 0.5);
     }
     GraphSet.ScalingMode = 0;
-    press(vermbpanl, kZoomOutButton); // level 0, a curve in memory
+    press(vermbpanl, kMainZoomOut); // level 0, a curve in memory
     expectView(vermbpanl, kMainGraph, 0, 8000, 0, 700, 0, 250);
     expectView(plotgraphpanl, kPrintGraph, 0, 8000, 0, 700, 0, 250);
 
     // Level 0 without a curve: nothing.
-    press(vermbpanl, kEraseButton);
+    press(vermbpanl, kMainCurveErase);
     fixedView();
-    press(vermbpanl, kZoomOutButton);
+    press(vermbpanl, kMainZoomOut);
     expectView(vermbpanl, kMainGraph, 0, 8000, 0, 200, 0, 100);
 }
 
@@ -210,7 +204,7 @@ TEST_F(CurveGraph, AxisPanelShowsAndAppliesTheSettingsAndRefusesAnEmptyRange) {
                              .RpmDivisions = 8,
                              .ScalingMode = 0,
                              .GridAxis = 1};
-    press(vermbpanl, kAxesButton);
+    press(vermbpanl, kMainCurveAxes);
     const int p = Panel[PanelGraphSettings];
     ASSERT_GT(p, 0);
     EXPECT_TRUE(shown(p));
@@ -246,7 +240,7 @@ TEST_F(CurveGraph, AxisPanelShowsAndAppliesTheSettingsAndRefusesAnEmptyRange) {
     EXPECT_FALSE(axis(vermbpanl, kMainGraph, ui::AXIS_LEFT_Y).grid);
     EXPECT_TRUE(axis(vermbpanl, kMainGraph, ui::AXIS_RIGHT_Y).grid);
 
-    press(vermbpanl, kAxesButton); // not the first opening: the grid choice stays
+    press(vermbpanl, kMainCurveAxes); // not the first opening: the grid choice stays
     EXPECT_EQ(GraphSet.GridAxis, 1);
 }
 

@@ -17,6 +17,8 @@
 #include "support/simbench.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,6 @@
 namespace {
 
 using namespace curvetest;
-
-constexpr int kLoadButton = 29;
-constexpr int kSaveButton = 30;
-constexpr int kEraseButton = 31;
 
 class CurveInProgram : public testsupport::UiTest {
   protected:
@@ -79,7 +77,7 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
         advance(3.0);
 
         answerFile(path("Curves/earlier.CRV"));
-        press(vermbpanl, kLoadButton);
+        press(vermbpanl, kMainCurveLoad);
         ASSERT_GT(PlotHandleLeftY, 0);
 
         pickMenu(MainMenuBarHandle, kMenuEngineName);
@@ -116,14 +114,14 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
         points = ArrayEnd;
 
         answerFile(path("Curves/measured.CRV"));
-        press(vermbpanl, kSaveButton);
+        press(vermbpanl, kMainCurveSave);
         saved = readFile("Curves/measured.CRV");
 
-        press(vermbpanl, kEraseButton);
+        press(vermbpanl, kMainCurveErase);
         answerFile(path("Curves/measured.CRV"));
-        press(vermbpanl, kLoadButton);
+        press(vermbpanl, kMainCurveLoad);
         answerFile(path("Curves/again.CRV"));
-        press(vermbpanl, kSaveButton);
+        press(vermbpanl, kMainCurveSave);
         again = readFile("Curves/again.CRV");
 
         pickMenu(MainMenuBarHandle, kMenuAbout);

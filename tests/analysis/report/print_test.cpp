@@ -3,6 +3,7 @@
 #include "report_fixture.h"
 
 #include "platform/ini/ini.h"
+#include "bench/panels/vermb7.h"
 
 #include <filesystem>
 #include <sys/mount.h>

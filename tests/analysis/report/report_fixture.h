@@ -11,6 +11,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

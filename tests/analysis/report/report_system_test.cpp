@@ -7,6 +7,7 @@
 #include "bench/ModBus.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/frontend.h"
+#include "bench/panels/vermb7.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The report window: its results table, maxima, texts, hydraulic block and comments.
 
 #include "report_fixture.h"
+#include "bench/panels/vermb7.h"
 
 #include <cmath>
 #include <filesystem>

@@ -5,6 +5,7 @@
 
 #include "bench/CommandWords.h"
 #include "support/simbench.h"
+#include "bench/panels/vermb3.h"
 
 #include <initializer_list>
 #include <string>

@@ -2,6 +2,7 @@
 // it takes, the points it refuses, and what OK and Cancel leave behind.
 
 #include "wizard_fixture.h"
+#include "bench/panels/vermb3.h"
 
 namespace {
 

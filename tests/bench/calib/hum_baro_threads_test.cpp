@@ -2,6 +2,7 @@
 // step never writes to a discarded panel, and the readings go on.
 
 #include "calib_fixture.h"
+#include "bench/panels/vermb3.h"
 
 #include <atomic>
 #include <thread>

@@ -2,6 +2,7 @@
 // The calibration wizard opened and driven as the operator drives it.
 
 #include "calib_fixture.h"
+#include "bench/panels/vermb3.h"
 
 namespace calibtest {
 

@@ -6,6 +6,8 @@
 #include "bench/vermban1.h"
 #include "support/harness.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 

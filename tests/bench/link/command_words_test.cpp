@@ -2,6 +2,7 @@
 // throttle-motor step and the remote inputs.
 
 #include "link_fixture.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>
@@ -168,15 +169,15 @@ TEST_F(CommandWords, ThrottleWordsByActuatorKind) {
         ConvertValueToMicroprocessor(kCmdThrottle, 0);
         EXPECT_EQ(Daq.ThrottleWord, c.word);
         EXPECT_EQ(Program.ThrottlePending, 3);
-        EXPECT_EQ(num(vermbpanl, kMainThrottleSetpoint), c.setPoint);
+        EXPECT_EQ(num(vermbpanl, kMainThrottleSlider), c.setPoint);
     }
 }
 
 TEST_F(CommandWords, ManualThrottleKeepsTheOperatorsSetPointOnScreen) {
-    ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, 12.0);
+    ui::setCtrlVal(vermbpanl, kMainThrottleSlider, 12.0);
     Throttle.ManualMode = 1;
     ConvertValueToMicroprocessor(kCmdThrottle, 8);
-    EXPECT_EQ(num(vermbpanl, kMainThrottleSetpoint), 12.0);
+    EXPECT_EQ(num(vermbpanl, kMainThrottleSlider), 12.0);
 }
 
 struct StepCase {

@@ -3,6 +3,7 @@
 #include "link_fixture.h"
 
 #include "platform/core/convert.h"
+#include "bench/panels/popups.h"
 
 #include <array>
 #include <cstdint>

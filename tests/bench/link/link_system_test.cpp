@@ -7,6 +7,7 @@
 
 #include "platform/core/convert.h"
 #include "support/simbench.h"
+#include "bench/panels/popups.h"
 
 #include <chrono>
 #include <cstdio>

@@ -7,6 +7,8 @@
 #include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <limits>
 #include <string>
@@ -61,7 +63,7 @@ class ControlModes : public ModesFixture {
     void expectDialog(const char* lastMessage) {
         ASSERT_GT(PopUpHandle, 0);
         EXPECT_EQ(title(PopUpHandle), "Set-point potentiometer");
-        EXPECT_EQ(text(PopUpHandle, kHandOverMessage), lastMessage);
+        EXPECT_EQ(text(PopUpHandle, kStatusPopupText), lastMessage);
         EXPECT_EQ(attr(PopUpHandle, kHandOverCountdown, ui::ATTR_VISIBLE), 0);
         const auto notes = fe().notifications();
         const std::string id = std::to_string(PopUpHandle);
@@ -113,7 +115,7 @@ TEST_F(ControlModes, HandOverTimesOutAfterTenSecondsAndKeepsTheMode) {
     SoftRPMControlOnOff = 0;
     click(vermbpanl, kMainSpeedMeter);
     expectMode({0, 1, 0, 0, 0});
-    EXPECT_EQ(text(PopUpHandle, kHandOverMessage), "Time out !");
+    EXPECT_EQ(text(PopUpHandle, kStatusPopupText), "Time out !");
 }
 
 TEST_F(ControlModes, BackToSpeedWithThePotentiometerAtItsEndNeedsNoPanel) {
@@ -289,11 +291,10 @@ TEST_F(ControlModes, SetpointSourceRingFillsTheTypedSetpoint) {
 }
 
 TEST_F(ControlModes, ManualBrakeSavesAndRestoresTheModeAndKeepsTheSliderColour) {
-    constexpr int kManualBox = 8;
     const int colour = attr(vermbpanl, kMainBrakeSlider, ui::ATTR_COLOR);
     Nm_ControlOnOff = 1;
     SoftRPMControlOnOff = 0;
-    commit(vermbpanl, kManualBox, 1);
+    commit(vermbpanl, kMainManualBrakeBox, 1);
     EXPECT_EQ(Nm_ControlOnOff, 0);
     EXPECT_EQ(SoftRPMControlOnOff, 0);
     EXPECT_EQ(attr(vermbpanl, kMainBrakeSlider, ui::ATTR_CTRL_MODE), ui::MODE_HOT);
@@ -303,7 +304,7 @@ TEST_F(ControlModes, ManualBrakeSavesAndRestoresTheModeAndKeepsTheSliderColour) 
     change(vermbpanl, kMainBrakeKnob, 35.0);
     EXPECT_EQ(num(vermbpanl, kMainBrakeSlider), 35.0);
 
-    commit(vermbpanl, kManualBox, 0);
+    commit(vermbpanl, kMainManualBrakeBox, 0);
     EXPECT_EQ(Nm_ControlOnOff, 1);
     EXPECT_EQ(SoftRPMControlOnOff, 0);
     EXPECT_EQ(attr(vermbpanl, kMainBrakeSlider, ui::ATTR_CTRL_MODE), ui::MODE_INDICATOR);
@@ -312,13 +313,12 @@ TEST_F(ControlModes, ManualBrakeSavesAndRestoresTheModeAndKeepsTheSliderColour) 
 }
 
 TEST_F(ControlModes, ManualThrottleQueuesOnePulseOpenAndAStop) {
-    constexpr int kManualThrottleBox = 53;
     Throttle.ControlUnit = 0;
     Throttle.Reversed = 0;
     Program.ThrottlePending = 0;
     Daq.ThrottleWord = 0;
     const int colour = attr(vermbpanl, kMainThrottleSlider, ui::ATTR_COLOR);
-    commit(vermbpanl, kManualThrottleBox, 1);
+    commit(vermbpanl, kMainManualThrottleBox, 1);
     EXPECT_EQ(Throttle.ManualMode, 1);
     EXPECT_EQ(attr(vermbpanl, kMainThrottleSlider, ui::ATTR_CTRL_MODE), ui::MODE_HOT);
     EXPECT_EQ(attr(vermbpanl, kMainThrottleSlider, ui::ATTR_COLOR), colour);
@@ -328,7 +328,7 @@ TEST_F(ControlModes, ManualThrottleQueuesOnePulseOpenAndAStop) {
     EXPECT_EQ(Daq.ThrottleWord, kThrottleMotorOpen);
     EXPECT_EQ(Program.ThrottlePending, 3);
 
-    commit(vermbpanl, kManualThrottleBox, 0);
+    commit(vermbpanl, kMainManualThrottleBox, 0);
     EXPECT_EQ(Throttle.ManualMode, 0);
     EXPECT_EQ(attr(vermbpanl, kMainThrottleSlider, ui::ATTR_CTRL_MODE), ui::MODE_NORMAL);
     Throttle.SetPoint = 0.0;
@@ -350,10 +350,9 @@ class HourMeter : public ModesFixture {
         HoursMeter.Hours = 0.0;
         ModesFixture::TearDown();
     }
-    static constexpr int kHourMeterItem = 54;
 
     int open() {
-        pickMenu(MainMenuBarHandle, kHourMeterItem);
+        pickMenu(MainMenuBarHandle, kMenuHourMeter);
         return Panel[PanelHourMeter];
     }
     double storedRuntime() {

@@ -9,6 +9,7 @@
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
 #include "support/simbench.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <string>
@@ -147,15 +148,13 @@ TEST_F(TorqueLoop, ConstantPowerHoldsTheTypedPower) {
 }
 
 TEST_F(TorqueLoop, ManualBrakeAndThrottleWordsReachTheController) {
-    constexpr int kManualBrakeBox = 8;
-    constexpr int kManualThrottleBox = 53;
     // An analog throttle actuator: the throttle slider is the operator's then.
     configure("Throttle Control Unit", 1);
     sim("set throttle_unit 1");
 
-    commit(vermbpanl, kManualBrakeBox, 1);
+    commit(vermbpanl, kMainManualBrakeBox, 1);
     change(vermbpanl, kMainBrakeKnob, 20.0);
-    commit(vermbpanl, kManualThrottleBox, 1);
+    commit(vermbpanl, kMainManualThrottleBox, 1);
     sim("clear");
     change(vermbpanl, kMainThrottleSlider, 60.0);
     advance(1.0);
@@ -169,11 +168,10 @@ TEST_F(TorqueLoop, ManualBrakeAndThrottleWordsReachTheController) {
 }
 
 TEST_F(TorqueLoop, HourMeterShowsTheRunningHoursAndResets) {
-    constexpr int kHourMeterItem = 54;
     MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
     HoursMeter.StoredHours = 12.5;
     HoursMeter.Ticks = 0;
-    pickMenu(MainMenuBarHandle, kHourMeterItem);
+    pickMenu(MainMenuBarHandle, kMenuHourMeter);
     const int panel = Panel[PanelHourMeter];
     ASSERT_GT(panel, 0);
     advance(3.6); // 36 ticks of a running engine under speed control

@@ -4,6 +4,7 @@
 #include "modes_fixture.h"
 
 #include "bench/vermFIO.h"
+#include "bench/panels/vermb1.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "protect_fixture.h"
+#include "bench/panels/vermb1.h"
 
 #include <atomic>
 #include <cmath>

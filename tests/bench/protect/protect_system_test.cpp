@@ -4,6 +4,7 @@
 // throttle following its set point with each actuator kind.
 
 #include "protect_fixture.h"
+#include "bench/panels/Warnings.h"
 
 #include <algorithm>
 #include <cmath>

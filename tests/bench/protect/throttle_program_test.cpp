@@ -7,13 +7,12 @@
 #include "bench/Warnings.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
+#include "bench/panels/vermb1.h"
 
 #include <memory>
 #include <string>
 
 namespace {
-
-constexpr int kThrottlePosition = 16;
 
 class DeliveredThrottle : public startuptest::ProgramRun {
   protected:
@@ -54,7 +53,7 @@ TEST_F(DeliveredThrottle, TheSliderDrivesTheThrottleAndAWarningClosesIt) {
         change(vermbpanl, kMainThrottleSlider, 60.0);
         advance(3.0);
         followed = simValue("throttle");
-        position = num(vermbpanl, kThrottlePosition);
+        position = num(vermbpanl, kMainThrottlePosition);
         figures = num(vermbpanl, kMainThrottleSetpointFigures);
         sim_->command("set coolant_in 125");
         advance(10.0);

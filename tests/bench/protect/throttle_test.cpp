@@ -13,6 +13,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 
@@ -112,17 +113,16 @@ TEST_F(ThrottleSteps, ActuatorStepsSendTheirWordWhateverElseRuns) {
 }
 
 TEST_F(ThrottleSteps, TestButtonsChangeOnlyWhenTheRequestDoes) {
-    constexpr int kRecorderPlay = 25;
     Dis_EnableButtons(1);
     EXPECT_EQ(attr(vermbpanl, 8, ui::ATTR_DIMMED), 1);
     EXPECT_EQ(attr(vermbpanl, 32, ui::ATTR_DIMMED), 1);
     Dis_EnableButtons(0);
-    EXPECT_EQ(attr(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED), 0);
+    EXPECT_EQ(attr(vermbpanl, kRecButtonPlay, ui::ATTR_DIMMED), 0);
     // The recorder dims its play button while it records; the tick's next passes leave it so.
-    ui::setCtrlAttribute(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED, 1);
+    ui::setCtrlAttribute(vermbpanl, kRecButtonPlay, ui::ATTR_DIMMED, 1);
     Dis_EnableButtons(0);
     Dis_EnableButtons(0);
-    EXPECT_EQ(attr(vermbpanl, kRecorderPlay, ui::ATTR_DIMMED), 1);
+    EXPECT_EQ(attr(vermbpanl, kRecButtonPlay, ui::ATTR_DIMMED), 1);
 }
 
 TEST_F(ThrottleSteps, FactoryValuesWithoutTheControllerLeaveTheActuatorAlone) {

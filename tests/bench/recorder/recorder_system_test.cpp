@@ -11,6 +11,8 @@
 #include "platform/ui/frontend.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "bench/tick/tick_fixture.h"
 
 #include "bench/StripChart.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,9 +16,6 @@
 namespace {
 
 using namespace ticktest;
-
-constexpr int kTorqueDisplay = 38;
-constexpr int kPowerDisplay = 37;
 
 class Recorder : public TickFixture {
   protected:
@@ -197,8 +196,8 @@ TEST_F(Recorder, PlaybackDrivesChartAndMetersInTheDisplayUnits) {
     playStep();
     playStep();
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainTorqueMeter), Nmdat[1] * 0.7375621);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kTorqueDisplay), Nmdat[1] * 0.7375621);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kPowerDisplay), 40.0 * 1.3596216);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainTorqueDisplay), Nmdat[1] * 0.7375621);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), 40.0 * 1.3596216);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedMeter), 1001.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedSetpoint), 3000.0);
     EXPECT_EQ(attr(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE), 1);

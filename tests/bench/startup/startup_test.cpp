@@ -14,6 +14,8 @@
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

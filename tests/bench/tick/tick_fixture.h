@@ -29,16 +29,6 @@ namespace ticktest {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Main panel.
-constexpr int kCoolant = 10;
-constexpr int kExhaust = 9;
-constexpr int kPowerDisplay = 37;
-constexpr int kTorqueDisplay = 38;
-constexpr int kSpeedDisplay = 39;
-constexpr int kBrake1Led = 63;
-// Status panel.
-constexpr int kStatusMessage = 10;
-
 // Load-cell volts for a brake torque, by the calibration below.
 inline double LoadCellVolts(double nm) {
     return 0.5 + nm / 125.0;

@@ -7,6 +7,8 @@
 
 #include "platform/core/convert.h"
 #include "support/simbench.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <chrono>
 #include <cmath>
@@ -136,9 +138,9 @@ TEST_F(TickSystem, LiveRecordTorqueChainAndPowerFollowTheSimulatorsInputs) {
     EXPECT_NEAR(TickTorque, 1.75, 1e-6);
     EXPECT_DOUBLE_EQ(Engine.Nm, TickTorque);
     EXPECT_NEAR(Engine.PowerKW, PowerKw(TickTorque, 2500.0), 1e-9);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kSpeedDisplay), 2500.0);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kTorqueDisplay), TickTorque);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kPowerDisplay), Engine.PowerKW);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedDisplay), 2500.0);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainTorqueDisplay), TickTorque);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), Engine.PowerKW);
 
     sim("set torque 13");
     ticks(20);
@@ -148,8 +150,8 @@ TEST_F(TickSystem, LiveRecordTorqueChainAndPowerFollowTheSimulatorsInputs) {
 
     // The coolant reading is still settling toward the simulator's 85 degC.
     EXPECT_GT(Engine.CoollantTemp, 60.0);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kCoolant), Engine.CoollantTemp);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kExhaust), Engine.Exhaust1);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainCoolantTemp), Engine.CoollantTemp);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainExhaustTemp), Engine.Exhaust1);
     CorFact = 1; // DIN 70020, from the simulated weather
     ticks(2);
     EXPECT_NE(Engine.CF, 1.0);

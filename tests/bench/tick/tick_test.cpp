@@ -6,6 +6,7 @@
 #include "tick_fixture.h"
 
 #include "platform/core/convert.h"
+#include "bench/panels/vermb1.h"
 
 #include <string>
 #include <vector>
@@ -73,10 +74,10 @@ TEST_F(Tick, ZeroOffsetAndBrakeLossByMode) {
         if (c.hydraulic) power += 2.2964469e-6 * 2500.0 * 2500.0 - 0.0017931 * 2500.0 + 0.4853053;
         EXPECT_NEAR(TickPower, power, 1e-9);
         EXPECT_NEAR(Engine.PowerKW, power, 1e-9);
-        EXPECT_DOUBLE_EQ(num(vermbpanl, kSpeedDisplay), 2500.0);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedDisplay), 2500.0);
         EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedMeter), 2500.0);
-        EXPECT_DOUBLE_EQ(num(vermbpanl, kTorqueDisplay), TickTorque);
-        EXPECT_DOUBLE_EQ(num(vermbpanl, kPowerDisplay), power);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainTorqueDisplay), TickTorque);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), power);
         EXPECT_DOUBLE_EQ(num(vermbpanl, kMainCorrectionFactor), 1.0);
     }
 }
@@ -155,8 +156,8 @@ TEST_F(Tick, ReplayingATemperatureLogFreezesMetersPowerAndBrakeDisplay) {
     ticks(20);
     EXPECT_DOUBLE_EQ(TickPower, power);
     EXPECT_DOUBLE_EQ(Engine.PowerKW, power);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kPowerDisplay), power);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kSpeedDisplay), 3000.0);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), power);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedDisplay), 3000.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), slider);
     // The recorder goes on with the live speed and torque and the frozen power.
     EXPECT_DOUBLE_EQ(kWdat[kLiveSample], power);
@@ -169,7 +170,7 @@ TEST_F(Tick, OnlyTheTwoBrakeBenchAlternatesItsBrakeTemperatures) {
         std::string seq;
         for (int b = 0; b < blocks; ++b) {
             ticks(11);
-            seq += num(vermbpanl, kBrake1Led) != 0.0 ? '1' : '2';
+            seq += num(vermbpanl, kMainBrake1Led) != 0.0 ? '1' : '2';
         }
         return seq;
     };

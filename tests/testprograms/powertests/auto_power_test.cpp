@@ -5,6 +5,7 @@
 
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>

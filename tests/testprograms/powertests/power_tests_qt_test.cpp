@@ -7,6 +7,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/qt/qtui.h"
+#include "bench/panels/vermb1.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -4,6 +4,8 @@
 // virtual clock.
 
 #include "program_fixture.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb5.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,6 +6,8 @@
 #include "bench/PowerCorrection.h"
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb5.h"
 
 #include <initializer_list>
 #include <string>
