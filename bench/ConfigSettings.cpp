@@ -12,6 +12,7 @@
 #include "platform/serial/serial.h"
 #include "platform/ui/ui.h"
 #include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,9 +417,9 @@ void SetSettingsFromFile() {
 
     // 4. Speed pulses, ratio, throttle speed and sense, standard, brake-temperature sources.
     readKeys(store, "Noks", "Max RPM Slewrate");
-    ui::setCtrlAttribute(vermbpanl, 11, ui::ATTR_VISIBLE, ElekBrakeTempOnOff != 0);
-    ui::setCtrlAttribute(vermbpanl, 10, ui::ATTR_VISIBLE, CoolantBrakeTempOnOff != 0);
-    ui::setCtrlAttribute(vermbpanl, 9, ui::ATTR_VISIBLE, EGTBrakeTempOnOff != 0);
+    ui::setCtrlAttribute(vermbpanl, kMainAmbientTemp, ui::ATTR_VISIBLE, ElekBrakeTempOnOff != 0);
+    ui::setCtrlAttribute(vermbpanl, kMainCoolantTemp, ui::ATTR_VISIBLE, CoolantBrakeTempOnOff != 0);
+    ui::setCtrlAttribute(vermbpanl, kMainExhaustTemp, ui::ATTR_VISIBLE, EGTBrakeTempOnOff != 0);
 
     // 5. Gearbox efficiency: 100 % when the key is absent.
     readKeys(store, "GearBox Efficiency");
@@ -446,12 +447,12 @@ void SetSettingsFromFile() {
     CustumCurveSettings(&DefaultCrvRPM, &DefaultCrvNm, &DefaultCrvKw);
 
     // 10. Gauge maxima: torque 3 and 5, power 2 and 4, engine speed 7 and 6.
-    ui::setCtrlAttribute(vermbpanl, 3, ui::ATTR_MAX_VALUE, NmDial.load());
-    ui::setCtrlAttribute(vermbpanl, 5, ui::ATTR_MAX_VALUE, NmDial.load());
-    ui::setCtrlAttribute(vermbpanl, 2, ui::ATTR_MAX_VALUE, kWDial.load());
-    ui::setCtrlAttribute(vermbpanl, 4, ui::ATTR_MAX_VALUE, kWDial.load());
-    ui::setCtrlAttribute(vermbpanl, 7, ui::ATTR_MAX_VALUE, RPMDial.load());
-    ui::setCtrlAttribute(vermbpanl, 6, ui::ATTR_MAX_VALUE, RPMDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainTorqueMeter, ui::ATTR_MAX_VALUE, NmDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainTorqueSetpoint, ui::ATTR_MAX_VALUE, NmDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainPowerMeter, ui::ATTR_MAX_VALUE, kWDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainPowerSetpoint, ui::ATTR_MAX_VALUE, kWDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainSpeedMeter, ui::ATTR_MAX_VALUE, RPMDial.load());
+    ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_MAX_VALUE, RPMDial.load());
 
     // 11. Colour ramp of the engine-speed meter.
     static constexpr double kRampShare[3] = {0.5, 0.6, 0.95};
@@ -460,7 +461,7 @@ void SetSettingsFromFile() {
         Program.RpmColorRamp[i].value = kRampShare[i] * RPMDial;
         ramp.push_back({Program.RpmColorRamp[i].value, Program.RpmColorRamp[i].colour});
     }
-    ui::setColorRamp(vermbpanl, 7, ramp, Program.RpmRampHiColor, Program.RpmRampInterp != 0);
+    ui::setColorRamp(vermbpanl, kMainSpeedMeter, ramp, Program.RpmRampHiColor, Program.RpmRampInterp != 0);
 
     // 12. Axes of the main graph and of its print copy.
     for (const auto& [panel, graph] : {std::pair{vermbpanl, 13}, std::pair{plotgraphpanl, 2}}) {
@@ -472,8 +473,8 @@ void SetSettingsFromFile() {
     // 13. Sensor switches and the throttle actuator: its controls only for an actuator.
     readKeys(store, "RPM check", "Throttle Control Unit");
     const bool actuator = Throttle.ControlUnit != 0;
-    ui::setCtrlAttribute(vermbpanl, 15, ui::ATTR_VISIBLE, actuator);
-    ui::setCtrlAttribute(vermbpanl, 57, ui::ATTR_VISIBLE, actuator);
+    ui::setCtrlAttribute(vermbpanl, kMainThrottleSlider, ui::ATTR_VISIBLE, actuator);
+    ui::setCtrlAttribute(vermbpanl, kMainThrottleSetpointFigures, ui::ATTR_VISIBLE, actuator);
 
     // 14. Sensor kinds; a coolant-flow sensor without a usable pulse count gets the usual one.
     readKeys(store, "Int. Temp check", "Barometric Sensor Type");

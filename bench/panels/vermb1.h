@@ -104,6 +104,7 @@
     X(kPrintEngineLine2, kPlotPanel, 5, textmsg)                                                   \
     X(kPrintPowerUnit, kPlotPanel, 9, textmsg)                                                     \
     X(kPrintTorqueUnit, kPlotPanel, 10, textmsg)                                                   \
+    X(kHourMeterClose, kHourMeterPanel, 2, command)                                                \
     X(kHourMeterHours, kHourMeterPanel, 3, numeric)                                                \
     X(kGraphNmMax, kGraphPanel, 2, numeric)                                                        \
     X(kGraphNmMin, kGraphPanel, 3, numeric)                                                        \
@@ -130,6 +131,7 @@
     X(kAtsSaveButton, kAutoTestSettingsPanel, 12, command)                                         \
     X(kAtsResetButton, kAutoTestSettingsPanel, 13, command)                                        \
     X(kAtsCloseButton, kAutoTestSettingsPanel, 14, command)                                        \
+    X(kEditorCancel, kEditorPanel, 2, command)                                                     \
     X(kEditorSaveAndClose, kEditorPanel, 3, command)
 
 #define VERMB1_MENU_ITEMS(X)                                                                       \

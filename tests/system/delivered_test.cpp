@@ -455,7 +455,7 @@ TEST_F(Delivered, TheMenuOpensTheBuiltWindowsAndExits) {
         humidity = Hum_BaroPanel;
         pickMenu(MainMenuBarHandle, kMenuCalibrate);
         wizard = CalibrationPanel;
-        press(CalibrationPanel, 5); // cancel
+        press(CalibrationPanel, kCalCancelButton);
         pickMenu(MainMenuBarHandle, kMenuExit);
     });
     EXPECT_GT(humidity, 0);

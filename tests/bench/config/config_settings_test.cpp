@@ -9,6 +9,7 @@
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 
@@ -396,8 +397,8 @@ TEST_F(Settings, CorrectionStandardNameIsShownOnlyForAKnownIndex) {
         {"1", "DIN70020"}, {"6", "SAEJ1995"}, {"9", "SAEJ1995"}, {"0", ""}, {"-1", ""}};
     for (const auto& [index, shown] : cases) {
         apply(std::string("CorrectionFactor=") + index + "\r\n");
-        EXPECT_EQ(text(vermbpanl, 69), shown) << index;
-        EXPECT_EQ(text(vermbpanl, 71), shown) << index;
+        EXPECT_EQ(text(vermbpanl, kMainTorqueCaption), shown) << index;
+        EXPECT_EQ(text(vermbpanl, kMainPowerCaption), shown) << index;
         EXPECT_EQ(attrText(vermbpanl, 59, ui::ATTR_LABEL_TEXT), shown) << index;
     }
 }

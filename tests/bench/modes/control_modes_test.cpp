@@ -212,8 +212,8 @@ TEST_F(ControlModes, PowerMenuChoosesTheModeAndTheFactorSet) {
 // The remembered item carries the check mark the next time the menu opens.
 int checkedFive = -1, checkedSix = -1;
 int ProbeChecks(int menuBar, int, void*, int) {
-    ui::getMenuBarAttribute(menuBar, 5, ui::ATTR_CHECKED, checkedFive);
-    ui::getMenuBarAttribute(menuBar, 6, ui::ATTR_CHECKED, checkedSix);
+    ui::getMenuBarAttribute(menuBar, kPowerItemFirstLaw, ui::ATTR_CHECKED, checkedFive);
+    ui::getMenuBarAttribute(menuBar, kPowerItemFirstLaw + 1, ui::ATTR_CHECKED, checkedSix);
     return 0;
 }
 
@@ -367,7 +367,7 @@ TEST_F(HourMeter, OpensOnceCentredAndCloses) {
     ASSERT_GT(panel, 0);
     EXPECT_TRUE(shown(panel));
     EXPECT_EQ(open(), panel);
-    press(panel, 2);
+    press(panel, kHourMeterClose);
     EXPECT_EQ(Panel[PanelHourMeter], 0);
     EXPECT_LT(ui::displayPanel(panel), 0);
 }
@@ -428,7 +428,7 @@ TEST_F(ModesFixture, PrintOutListsTheSharedFieldsInItsOrder) {
     expected += conv::format("CF\t%.5f\r\n\r\n", Engine.CF.load());
 
     testing::internal::CaptureStdout();
-    press(vermbpanl, 54);
+    press(vermbpanl, kMainPrintValuesButton);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 

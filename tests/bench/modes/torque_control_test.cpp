@@ -5,6 +5,7 @@
 
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
+#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>
@@ -222,24 +223,24 @@ TEST_F(PowerLaws, EditorShowsSavesOrCancels) {
     const int panel = Panel[PanelPowerLawEditor];
     ASSERT_GT(panel, 0);
     EXPECT_TRUE(shown(panel));
-    EXPECT_EQ(num(panel, 17), 2.0); // set 1: exponent 17, constant 16
-    EXPECT_EQ(num(panel, 16), 0.000002);
-    EXPECT_EQ(num(panel, 5), 0.0); // set 7: exponent 5, constant 4
-    EXPECT_EQ(num(panel, 4), 50.0);
+    EXPECT_EQ(num(panel, PowerLawExponentControl(1)), 2.0); // set 1: exponent 17, constant 16
+    EXPECT_EQ(num(panel, PowerLawConstantControl(1)), 0.000002);
+    EXPECT_EQ(num(panel, PowerLawExponentControl(7)), 0.0); // set 7: exponent 5, constant 4
+    EXPECT_EQ(num(panel, PowerLawConstantControl(7)), 50.0);
 
     // Cancel keeps the file.
     const std::string delivered = readFile("plm.ini");
-    commit(panel, 17, 2.5);
-    press(panel, 2);
+    commit(panel, PowerLawExponentControl(1), 2.5);
+    press(panel, kEditorCancel);
     EXPECT_EQ(Panel[PanelPowerLawEditor], 0);
     EXPECT_EQ(readFile("plm.ini"), delivered);
 
     LoadPowerLawModeEditor();
     const int again = Panel[PanelPowerLawEditor];
-    EXPECT_EQ(num(again, 17), 2.0);
-    commit(again, 5, 0.5);
-    commit(again, 4, 7.0);
-    press(again, 3);
+    EXPECT_EQ(num(again, PowerLawExponentControl(1)), 2.0);
+    commit(again, PowerLawExponentControl(7), 0.5);
+    commit(again, PowerLawConstantControl(7), 7.0);
+    press(again, kEditorSaveAndClose);
     EXPECT_EQ(Panel[PanelPowerLawEditor], 0);
     EXPECT_EQ(Factor7.Exponent, 0.5);
     EXPECT_EQ(Factor7.Coefficient, 7.0);

@@ -181,7 +181,7 @@ TEST_F(TorqueLoop, HourMeterShowsTheRunningHoursAndResets) {
     advance(0.2);
     EXPECT_EQ(HoursMeter.StoredHours, 0.0);
     EXPECT_NEAR(num(panel, kHourMeterHours), 38 / 36000.0, 2 / 36000.0);
-    press(panel, 2);
+    press(panel, kHourMeterClose);
     EXPECT_EQ(Panel[PanelHourMeter], 0);
     HoursMeter.Ticks = 0;
 }

@@ -202,7 +202,7 @@ TEST_F(Recorder, PlaybackDrivesChartAndMetersInTheDisplayUnits) {
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedSetpoint), 3000.0);
     EXPECT_EQ(attr(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE), 1);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), 1.0);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, 16), 10.0);
+    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainThrottlePosition), 10.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kRecIndex), 2);
     // Chart: percent of the dials, throttle lifted by 5, brake as recorded.
     const double expected[] = {Nmdat[1] * 100.0 / NmDial, 40.0 * 100.0 / kWDial,

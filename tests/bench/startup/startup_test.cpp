@@ -423,7 +423,7 @@ TEST_F(MainScreen, EveryLanguageFileLabelsTheWholeScreenAndMenu) {
         for (char* b : kBuffers)
             EXPECT_STRNE(b, "?");
         std::string about;
-        ui::getMenuBarAttribute(MainMenuBarHandle, 5, ui::ATTR_ITEM_NAME, about);
+        ui::getMenuBarAttribute(MainMenuBarHandle, kMenuAbout, ui::ATTR_ITEM_NAME, about);
         EXPECT_EQ(about, Aboutqvm);
     }
 }
