@@ -358,15 +358,38 @@ void ControllerLink::setState(LinkState s) {
 
 // ---- polling ----
 
-// Seconds this poll may take: up to just before the tick's next deadline, or the read time-out
-// while the tick is off.
-double ControllerLink::pollRoom(double now) const {
+// Clock time of the measurement tick's next deadline, -1 while it is off.
+double ControllerLink::nextTick() const {
     const int panel = Panel[PanelController];
     double next = -1.0;
     if (panel <= 0 || ui::getCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_NEXT_TICK, next) < 0)
-        next = -1.0;
+        return -1.0;
+    return next;
+}
+
+// Seconds this poll may take: up to just before the tick's next deadline, or the read time-out
+// while the tick is off.
+double ControllerLink::pollRoom(double now) const {
+    const double next = nextTick();
     if (next < 0) return readTimeout_;
     return std::min<double>(readTimeout_, next - now - kTickMargin);
+}
+
+// The poll left for after the tick goes right after it, not at the polling timer's next step:
+// on a line that carries six polls between two ticks, a step lost is a poll lost.
+void ControllerLink::followTick(double now) {
+    const double next = nextTick();
+    const int panel = Panel[PanelController];
+    if (next < 0 || panel <= 0) return;
+    rephased_ = true;
+    ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL,
+                         std::max(next - now, 0.0) + kTickMargin / 2);
+}
+
+void ControllerLink::restorePollInterval() {
+    const int panel = Panel[PanelController];
+    if (rephased_.exchange(false) && panel > 0)
+        ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, pollInterval_.load());
 }
 
 std::size_t ControllerLink::readWithin(void* buffer, std::size_t n, double until) {
@@ -395,11 +418,15 @@ void ControllerLink::poll() {
         tryReopen();
         return;
     }
+    restorePollInterval();
     if (!port_.isOpen()) return;
     const double started = clk::timer();
     const double room = pollRoom(started);
     // One that would not end before the tick goes after it.
-    if (room < pollEstimate_) return;
+    if (room < pollEstimate_) {
+        followTick(started);
+        return;
+    }
     account(exchangePoll(started + room), started);
 }
 
@@ -579,6 +606,7 @@ void ControllerLink::resume() {
             std::lock_guard lk(m_);
             pollingEnabled_ = true;
         }
+        restorePollInterval();
         ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 1);
     }
     ui::processSystemEvents();
@@ -612,6 +640,10 @@ void ControllerLink::threadMain() {
             ui::setPanelAttribute(panel, ui::ATTR_TOP, 10);
             ui::setPanelAttribute(panel, ui::ATTR_LEFT, 10);
             loopId_ = loop;
+            double interval = 0.0;
+            if (ui::getCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, interval) >= 0)
+                pollInterval_ = interval;
+            rephased_ = false;
             Panel[PanelController] = panel;
             threadState_ = ThreadState::Running;
         }

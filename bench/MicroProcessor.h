@@ -161,6 +161,9 @@ class ControllerLink {
 
     template <class Pred> void waitUntil(std::unique_lock<std::mutex>& lk, Pred pred);
     double pollRoom(double now) const;
+    double nextTick() const;
+    void followTick(double now);
+    void restorePollInterval();
     std::size_t readWithin(void* buffer, std::size_t n, double until);
     Outcome exchangePoll(double until);
     void account(Outcome outcome, double started);
@@ -193,6 +196,10 @@ class ControllerLink {
     std::atomic<int> misses_{0};            // failed polls since the last good frame
     std::atomic<double> lastGood_{0.0};     // clock time of the last good frame
     std::atomic<double> lastReopen_{0.0};
+    // The polling timer's interval from the panel file, and whether a poll left for after the
+    // tick has moved the timer's next tick to just after it.
+    std::atomic<double> pollInterval_{0.01};
+    std::atomic<bool> rephased_{false};
 
     std::atomic<std::uint64_t> goodFrames_{0}, badChecksum_{0}, shortFrames_{0}, noAck_{0},
         timeouts_{0}, reopenAttempts_{0};

@@ -193,6 +193,8 @@ void BM_TickPeriod(benchmark::State& state) {
     PICLink.setRealtimeWanted(state.range(2) != 0);
     LinkProgram program;
     std::string error;
+    // Bound when the communication thread loads its panel.
+    ui::registerCallback("Measure", StampedTick);
     if (!program.loaded() || !program.start(error)) {
         state.SkipWithError(error.empty() ? "cannot load the main screen" : error.c_str());
         return;
@@ -200,7 +202,6 @@ void BM_TickPeriod(benchmark::State& state) {
     // The tick's own timer restarts with the stamps, so every period is one between two ticks.
     const int com = Panel[PanelController];
     ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
-    ui::registerCallback("Measure", StampedTick);
     {
         std::lock_guard lock(stampsMutex);
         stamps.clear();
