@@ -615,6 +615,7 @@ void ControllerLink::resume() {
 // ---- the communication thread ----
 
 void ControllerLink::threadMain() {
+    realtimeGranted_ = false;
     if (realtimeWanted_) {
         const rt::Grant grant = rt::requestForThisThread(kLinkPriority);
         realtimeGranted_ = grant.granted;

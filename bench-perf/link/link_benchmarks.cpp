@@ -206,13 +206,15 @@ void BM_TickPeriod(benchmark::State& state) {
         std::lock_guard lock(stampsMutex);
         stamps.clear();
     }
-    if (*fault) program.sim(std::string("fault ") + fault + " 0");
     const LinkHealth before = PICLink.health();
     double elapsed = 0.0;
     for (auto _ : state) {
         CpuLoad load(state.range(3) != 0);
         const auto start = Clock::now();
         ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
+        // With the tick on, as while measuring: a poll started with the tick off may wait the
+        // whole read time-out.
+        if (*fault) program.sim(std::string("fault ") + fault + " 0");
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();

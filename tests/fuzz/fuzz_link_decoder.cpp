@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (accepted && length != kPICFrameSize) std::abort();
     if (length < kPICFrameSize) return 0;
     const PICFrameValues v = DecodePICFrame(frame, s);
-    if (accepted != (PICByteSum(frame, kPICFrameSize - 1) == v.checkByte)) std::abort();
+    const bool sumRight = PICByteSum(frame, kPICFrameSize - 1) == v.checkByte;
+    if (accepted != (length == kPICFrameSize && sumRight)) std::abort();
     if (v.speedCount < 0.0 || v.speedCount > 65000.0) std::abort();
     const bool channel = v.channel >= '0' && v.channel <= '7';
     if (channel != (v.boardChannel >= 0) || v.boardChannel > 7) std::abort();

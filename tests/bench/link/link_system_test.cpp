@@ -561,7 +561,9 @@ TEST_F(LinkHealthTest, AVanishedDeviceIsReopenedOnceASecondUntilItAnswers) {
     const LinkHealth before = PICLink.health();
     sim("fault vanish");
     ASSERT_TRUE(runUntil(LinkState::Vanished, 1.0));
+    PauseRS232Timer(); // the port belongs to the polls until then
     EXPECT_FALSE(PICLink.port().isOpen());
+    ResumeRS232Timer();
     EXPECT_EQ(ComStatus, 1); // still in use: the link looks for it
     EXPECT_EQ(statusLine(), "The controller does not answer: port 1 failed (serial device failed "
                             "or vanished); reopening it every second");
