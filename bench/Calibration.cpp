@@ -175,9 +175,9 @@ void ReadCallvalues() {
     if (store.readFile(kTorqueCalFile)) readKeys(store, kTorqueKeys);
 }
 
-void WriteCallvalues() {
+bool WriteCallvalues() {
     caltemp = ambientTemperature();
-    writeKeys(kTorqueCalFile, kTorqueKeys);
+    return writeKeys(kTorqueCalFile, kTorqueKeys);
 }
 
 // ---- fuel scale ----

@@ -64,7 +64,7 @@ constexpr const char* kTorqueCalSection = "Torque Calibration";
 // with neither, and for every absent key, the values stay as they are.
 void ReadCallvalues();
 // Stores the torque calibration with the present ambient temperature as calibration temperature.
-void WriteCallvalues();
+bool WriteCallvalues(); // false when TLC_Calibration.cfg was not written
 // Converts calvalT.cfg into the torque calibration and TLC_Calibration.cfg, then retires it as
 // calvalT.old. False, with nothing changed, when its amplification is absent, 0 or not a number
 // (the conversion divides by it).

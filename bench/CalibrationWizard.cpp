@@ -269,8 +269,13 @@ int TIMER_CALIBRATION(int panel, int, int event, void*, int, int) {
 
 int ExitVermCallibration(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
+    // A calibration that was not stored stays in the wizard: reloading the file would put the
+    // old calibration back without a word.
+    if (!WriteCallvalues()) {
+        ReportNotSaved(kTorqueCalFile);
+        return 0;
+    }
     closeWizard();
-    WriteCallvalues();
     ReadCallvalues();
     restoreMenus();
     return 0;

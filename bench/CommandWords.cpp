@@ -87,7 +87,7 @@ void speedSetpoint(double requested) {
     if (PID.Disable != 0)
         word = kOpenLoopBase + boundedWord(pulses * PID.OutputRatio, 0, kOpenLoopSpan);
     else
-        word = boundedWord(pulses, 0, kMaxSpeedWord);
+        word = boundedWord(pulses, 0, kTopSpeedWord);
 
     lastSpeedSetpoint = value;
     ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);

@@ -22,7 +22,8 @@ constexpr int kCmdRelay = 2;      // relay code 0..8
 constexpr int kCmdThrottle = 3;   // throttle pattern 8, 16 or 0
 
 // Word values.
-constexpr int kMaxSpeedWord = 63000;       // highest speed word; 64000 and up drive open loop
+constexpr int kMaxSpeedWord = 63000;       // the idle speed word, and the top of a speed request
+constexpr int kTopSpeedWord = 63999;       // the last speed word; 64000 and up drive open loop
 constexpr int kOpenLoopBase = 64000;       // brake volts x 204.6 + 64000
 constexpr int kOpenLoopSpan = 1023;        // 5 V
 constexpr int kThrottleMotorOpen = 65040;  // 0xFE10, pattern 8

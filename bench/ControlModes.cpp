@@ -8,6 +8,7 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
+#include "bench/PIDSettings.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
 #include "bench/later.h"
@@ -140,6 +141,16 @@ const bool callbacksRegistered = [] {
     return true;
 }();
 
+// With unusable gains the torque controller can only ever send 0 V: the brake would let go
+// of the engine. Torque and power modes stay off and the operator is told why.
+bool TorqueGainsUsableOrTell() {
+    if (TorquePidUsable()) return true;
+    ui::messagePopup("Torque control",
+                     "The torque controller's settings in PID.ini cannot be used (\"DELER\" is 0 "
+                     "or not a number).\nTorque and power control stay off.");
+    return false;
+}
+
 } // namespace
 
 // ---- control modes ----
@@ -161,6 +172,7 @@ int DEC_RPM_FLASH(int, int, int event, void*, int, int) {
 
 int DEC_NM_FLASH(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_LEFT_CLICK) return 0;
+    if (!TorqueGainsUsableOrTell()) return 0;
     BusySwitching_mode = 1;
     SoftRPMControlOnOff = 0;
     if (SwitchToNmControl() == 0) {
@@ -189,6 +201,7 @@ int DEC_KW_FLASH(int, int, int event, void*, int, int) {
     // leave speed control without entering torque control, and the brake would fall to the
     // manual slider.
     if (item < kPowerItemConstant) return 0;
+    if (!TorqueGainsUsableOrTell()) return 0;
     if (item == kPowerItemConstant) {
         PowerControlManual = 1;
         PowerLawModeEnable = 0;
@@ -369,10 +382,15 @@ int RUNTIME_PNL(int, int event, void*, int eventData1, int) {
     TypedWord[TypedCount++] = static_cast<char>(eventData1);
     if (TypedCount < 5) return 0;
     TypedWord[5] = '\0';
+    // The hours are zeroed only once the file holds the 0: otherwise the next start would bring
+    // the old hours back although the screen showed 0.
     if (TypedWordMatches()) {
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Hours = 0.0;
-        WriteSingleSett("Engine Runtime", 0.0);
+        if (WriteSingleSett("Engine Runtime", 0.0)) {
+            HoursMeter.StoredHours = 0.0;
+            HoursMeter.Hours = 0.0;
+        } else {
+            ReportNotSaved(kConfigFile);
+        }
     }
     std::fill(std::begin(TypedWord), std::end(TypedWord), '\0');
     TypedCount = 0;

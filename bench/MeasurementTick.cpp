@@ -12,6 +12,7 @@
 #include "bench/MicroProcessor.h"
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
+#include "bench/StripChart.h"
 #include "bench/Throttle.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
@@ -89,18 +90,6 @@ double Read(void (*reader)(double*)) {
     double v = 0.0;
     reader(&v);
     return v;
-}
-
-// Percent of a dial; a dial of 0 is no dial.
-double PercentOf(double value, double dial) {
-    return dial != 0.0 ? value * 100.0 / dial : 0.0;
-}
-
-// The recorder's sample index when it lies inside the arrays. After a full recording has been
-// played back it stands at the end, one past the last sample.
-int RecorderSlot() {
-    const int i = SmplIndx;
-    return i >= 0 && i < kRecorderSamples ? i : -1;
 }
 
 // ---- steps ----
@@ -283,23 +272,13 @@ void BrakeDisplay() {
     ui::setCtrlVal(vermbpanl, kThrottlePosition, throttlepos * 10.0);
 }
 
-// 19: the recorder's samples; the index moves on only while recording and never past the end.
+// 19: the recorder's samples: while recording at the sample index, which moves on until the
+// recording is full; otherwise in the live slot, so no recorded sample is overwritten.
 void RecorderSamples() {
-    const double ratio = TickRatio();
-    if (const int i = RecorderSlot(); i >= 0) {
-        Nmdat[i] = TickTorque / ratio;
-        RPMdat[i] = TickRpm.load();
-        kWdat[i] = TickPower.load();
-        Throtdat[i] = throttlepos.load();
-        UserRPM[i] = 0.0;
-    }
-    const int index = SmplIndx;
-    if (Rec == 1 && index >= 0 && index < kRecorderSamples - 1) {
-        SmplIndx = index + 1;
-        if (++RecIndexCounter > 5) {
-            RecIndexCounter = 0;
-            ui::setCtrlVal(vermbpanl, kRecorderIndex, index + 1);
-        }
+    const int next = RecordTickSamples(TickTorque / TickRatio(), TickRpm, TickPower, throttlepos);
+    if (next > 0 && ++RecIndexCounter > 5) {
+        RecIndexCounter = 0;
+        ui::setCtrlVal(vermbpanl, kRecorderIndex, next);
     }
 }
 
@@ -381,7 +360,7 @@ double TickRatio() {
 }
 
 void StoreBrakeSample(double value) {
-    if (const int i = RecorderSlot(); i >= 0) Brakedat[i] = value;
+    RecordBrakeSample(value);
 }
 
 double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset) {
@@ -432,9 +411,9 @@ void MeasurementTick() {
     BrakeCommand();                                              // 14
     if (EngineLoad.Running == 1) SuperViseEngineLoadTableTest(); // 15
     RemoteThrottleButtons();                                     // 16
-    StripRow[0] = PercentOf(TickTorque / ratio, NmDial);         // 17
-    StripRow[1] = PercentOf(TickPower, kWDial);
-    StripRow[2] = PercentOf(TickRpm, RPMDial);
+    StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial);     // 17
+    StripRow[1] = PercentOfDial(TickPower, kWDial);
+    StripRow[2] = PercentOfDial(TickRpm, RPMDial);
     StripRow[3] = throttlepos * 8.0;
     if (!TemperatureLogReplaying()) BrakeDisplay(); // 18
     RecorderSamples();                              // 19

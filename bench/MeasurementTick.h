@@ -44,7 +44,7 @@ double TickRatio();
 bool HydraulicMode();
 // kW of a torque (Nm) at a shaft speed (rpm).
 double ShaftPower(double torque, double rpm);
-// Brakedat at the recorder's sample index, when that index lies inside the recorder's arrays.
+// Brakedat in the slot the recorder takes this tick's samples in.
 void StoreBrakeSample(double value);
 // Torque in Nm that the brake of a bench model loses at the brake-shaft speed x (rpm); 0 for
 // models without a loss curve and at or below each model's threshold speed.

@@ -20,3 +20,16 @@ struct PIDSettings {
 
 extern PIDSettings PID;    // the controller's own speed loop: Disable and OutputRatio
 extern PIDSettings PID_Nm; // the software torque controller
+
+// PID.ini; the start-up restore names it in lower case, and file names match without regard
+// to case.
+constexpr const char* kPIDFile = "PID.ini";
+
+// Reads PID.ini into PID_Nm ([PID CONTROL NM]) and PID ([PID CONTROL]). Each key present
+// overwrites its field; a missing key or file changes nothing.
+void ReadPIDSettings();
+// Writes the whole of PID.ini afresh from the two records. False when it could not be written.
+bool WritePIDSettings();
+// The torque controller's gains can be used: a divisor that is neither 0 nor infinite or NaN,
+// and finite factors. Until then torque and power modes would only ever send 0 V.
+bool TorquePidUsable();

@@ -104,8 +104,9 @@ double SenderOhms(double v) {
     return v / ((5.0 - v) / 1000.0);
 }
 
-// The coolant and general temperature inputs share their sensor types.
-double TempSensorConversion(int type, double v) {
+// The coolant and general temperature inputs share their sensor types; `ntc` converts the types
+// that select an NTC.
+double TempSensorConversion(int type, double v, double (*ntc)(double)) {
     switch (type) {
     case 2:
         return Current4to20(v);
@@ -114,16 +115,18 @@ double TempSensorConversion(int type, double v) {
     case 4:
         return Calc_PT100_0_5V(v);
     default: // 0, unknown types, and 1 on the coolant outlet (its ModBus value is the inlet's)
-        return CalculateBOSCH_NTC(v);
+        return ntc(v);
     }
 }
 
+// The coolant sensor's own type says NTC: the general sensor type (which may name a 4-20 mA
+// transmitter) must not turn a coolant NTC into a blind 0.
 double CoolantConversion(double v) {
-    return TempSensorConversion(TypeOfCoolantSensor, v);
+    return TempSensorConversion(TypeOfCoolantSensor, v, Calculate_NTC);
 }
 
 double GeneralTempConversion(double v) {
-    return TempSensorConversion(TypeOfGenTempSensor, v);
+    return TempSensorConversion(TypeOfGenTempSensor, v, CalculateBOSCH_NTC);
 }
 
 // Thermocouple amplifier: four straight pieces, each open at both ends; the boundaries and
@@ -413,8 +416,8 @@ void GetOiltemp(double* out) {
     case 0:
         t = 21.5 + (SenderOhms(v) - 1088.0) * 0.2634228187919463;
         break;
-    case 1:
-        t = CalculateBOSCH_NTC(v);
+    case 1: // the oil sensor's own type says NTC, whatever the general type
+        t = Calculate_NTC(v);
         break;
     case 2:
         t = 298.0 * std::pow(SenderOhms(v) / 1000.0, 0.4291845493562232) - 273.0;

@@ -9,6 +9,7 @@
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/later.h"
+#include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
@@ -318,7 +319,11 @@ int CLOSE_EDIT_PLM(int, int, int event, void*, int, int) {
         if (ui::getCtrlVal(panel, PowerLawExponentControl(n), v) >= 0) f.Exponent = v;
         if (ui::getCtrlVal(panel, PowerLawConstantControl(n), v) >= 0) f.Coefficient = v;
     }
-    SavePLM_Settings();
+    // Unsaved factors keep the editor open, so that the operator can try again or cancel.
+    if (SavePLM_Settings() == 0) {
+        ReportNotSaved(kPowerLawFile);
+        return 0;
+    }
     return CloseEditor();
 }
 
@@ -345,6 +350,5 @@ int SavePLM_Settings() {
         store.putDouble(kPowerLawSection, FactorKey(n, "power"), f.Exponent);
         store.putDouble(kPowerLawSection, FactorKey(n, "constant"), f.Coefficient);
     }
-    store.writeFile(kPowerLawFile);
-    return 1;
+    return store.writeFile(kPowerLawFile) ? 1 : 0;
 }

@@ -86,5 +86,5 @@ constexpr const char* kPowerLawFile = "plm.ini";
 constexpr const char* kPowerLawSection = "Power Law Mode Settings";
 // A missing file or key leaves the factor sets as they are. Returns 1.
 int ReadPLM_Settings();
-// Writes plm.ini afresh with the fourteen values. Returns 1.
+// Writes plm.ini afresh with the fourteen values. Returns 1, or 0 when it was not written.
 int SavePLM_Settings();

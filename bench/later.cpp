@@ -9,7 +9,6 @@
 
 HydraulicData Hydr;
 WaterFlowSensorSettings WaterFlow;
-GraphSettings GraphSet;
 
 int ServerConnected = 0;
 int Clientconnected = 0;
@@ -58,7 +57,6 @@ char RecIndDblSpeed[84] = "Double speed";
 char RecIndNoData[84] = "No data";
 char OpenYourFile[84] = "Open your file";
 char SaveYourFile[84] = "Save your file";
-char Aboutqvm[84] = " ";
 
 void Read_Hydraulic_Settings()
 {
@@ -82,11 +80,6 @@ void DisableMenubarEddyC(int)
 
 
 void CheckTCPreg()
-{
-    // Filled in later.
-}
-
-void ReadPIDSettings()
 {
     // Filled in later.
 }
@@ -146,6 +139,8 @@ void Dis_EnableButtons(int)
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
 std::atomic<double> StepRPM{0.0};
+std::atomic<double> RPMDev{0.0};
+std::atomic<double> TimeStable{0.0};
 std::atomic<int> LowToHigh{0};
 std::atomic<double> StartMinEGT{0.0};
 std::atomic<double> StartMaxEGT{0.0};
@@ -159,7 +154,10 @@ int IsRPMStable(double, double)
 int CANCAUTOTST(int, int, void*, int)
 {
     // Filled in later.
-    ArrayEnd = logcounter.load();
+    {
+        std::lock_guard lk(CurveLock);
+        ArrayEnd = logcounter.load();
+    }
     AutoTestCVI = 0;
     GetStartRPMOnce = 0;
     return 0;
@@ -194,14 +192,8 @@ void ProcessEnergyBalance()
     // Filled in later.
 }
 
-std::atomic<double> RPMdat[kRecorderSamples] = {};
-std::atomic<double> Nmdat[kRecorderSamples] = {};
-std::atomic<double> kWdat[kRecorderSamples] = {};
-std::atomic<double> Brakedat[kRecorderSamples] = {};
-std::atomic<double> Throtdat[kRecorderSamples] = {};
-std::atomic<double> UserRPM[kRecorderSamples] = {};
-std::atomic<int> SmplIndx{0};
-std::atomic<int> Rec{0};
+std::atomic<int> panelFuelConsumption{0};
+std::atomic<double> Fuelweight{0.0};
 
 std::atomic<int> BrakeWarningActive{0};
 
@@ -243,6 +235,11 @@ void PrintPltValues(double, double, double, double, double, double, double, doub
 }
 
 void TCPSendToClientString(EngineValues*)
+{
+    // Filled in later.
+}
+
+void TCPSendString(double, double, double, double, double, double)
 {
     // Filled in later.
 }

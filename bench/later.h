@@ -27,6 +27,12 @@ struct HydraulicData {
     std::atomic<double> HydrPowerKW{0.0};        // hydraulic power, kW
     std::atomic<double> HydrEfficiency{0.0};     // pump efficiency, %
     std::atomic<double> HydrEfficiencyPrev{0.0}; // its smoothing state
+    // The hydraulic test settings a curve file carries (main thread only).
+    std::uint32_t TestFlowSet = 0;    // l/min
+    std::uint32_t TestDrukSet = 0;    // bar
+    std::uint32_t TestOlieTSet = 0;   // degC
+    std::uint32_t TestWerkRPMSet = 0; // rpm
+    char TestOliesoortSet[51] = {};   // fluid type
 };
 extern HydraulicData Hydr;
 
@@ -37,21 +43,8 @@ struct WaterFlowSensorSettings {
 };
 extern WaterFlowSensorSettings WaterFlow;
 
-// ---- curve graph axes ----
-struct GraphSettings {
-    double NmMax = 0.0;
-    double NmMin = 0.0;
-    int NmDivisions = 0;
-    double KwMax = 0.0;
-    double KwMin = 0.0;
-    int KwDivisions = 0;
-    double RpmMax = 0.0;
-    double RpmMin = 0.0;
-    int RpmDivisions = 0;
-    int ScalingMode = 0;
-    int GridAxis = 0;
-};
-extern GraphSettings GraphSet;
+// The curve graph's axes have their own module now.
+#include "testprograms/CurveGraph.h"
 
 // ---- TCP link ----
 extern int ServerConnected;
@@ -115,7 +108,8 @@ extern char RecIndDblSpeed[84];
 extern char RecIndNoData[84];
 extern char OpenYourFile[84]; // titles of the file dialogs
 extern char SaveYourFile[84];
-extern char Aboutqvm[84]; // title of the about box
+// The about box's title has its module now.
+#include "bench/EngineInfo.h"
 
 // ---- hydraulic pump test mode ----
 void Read_Hydraulic_Settings();
@@ -128,8 +122,7 @@ void DisableMenubarEddyC(int dim); // 1 dims the main menu's top entries, 0 undi
 // ---- TCP link ----
 void CheckTCPreg();
 
-// ---- controller PID, coolant-flow and PT100 settings ----
-void ReadPIDSettings();
+// ---- coolant-flow and PT100 settings ----
 void ReadInductiveWaterFlowSettings();
 int ReadPT100Settings(); // 1 when PT100Config.ini was read
 
@@ -156,6 +149,8 @@ void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
 extern std::atomic<double> StartRPM;
 extern std::atomic<double> StopRPM;
 extern std::atomic<double> StepRPM;
+extern std::atomic<double> RPMDev;     // speed tolerance, rpm
+extern std::atomic<double> TimeStable; // seconds the speed must stay in the tolerance
 extern std::atomic<int> LowToHigh; // 1: the set point rises from StartRPM to StopRPM
 extern std::atomic<double> StartMinEGT;
 extern std::atomic<double> StartMaxEGT;
@@ -180,16 +175,12 @@ void SuperViseEngineLoadTableTest();
 int GetRPMcontrolValues(double* rpmSetpoint);
 void ProcessEnergyBalance();
 
-// ---- strip-chart recorder: samples 0..1999 ----
-constexpr int kRecorderSamples = 2000;
-extern std::atomic<double> RPMdat[kRecorderSamples];
-extern std::atomic<double> Nmdat[kRecorderSamples];
-extern std::atomic<double> kWdat[kRecorderSamples];
-extern std::atomic<double> Brakedat[kRecorderSamples];
-extern std::atomic<double> Throtdat[kRecorderSamples];
-extern std::atomic<double> UserRPM[kRecorderSamples];
-extern std::atomic<int> SmplIndx; // the next sample to record or play
-extern std::atomic<int> Rec;      // 1 while recording
+// The strip-chart recorder has its own module now.
+#include "bench/StripChart.h"
+
+// ---- fuel consumption panel ----
+extern std::atomic<int> panelFuelConsumption; // the fuel panel, 0 while closed
+extern std::atomic<double> Fuelweight;        // g, the tank weight of the last full second
 
 // ---- engine protection ----
 extern std::atomic<int> BrakeWarningActive; // 1 while the brake-temperature warning is raised
@@ -215,3 +206,6 @@ void PrintPltValues(double rpm, double torque, double power, double coolant, dou
 // ---- TCP link ----
 struct EngineValues;
 void TCPSendToClientString(EngineValues* record);
+// The fuel message to a connected client: speed, torque, power, g/s, g/kWh, weight.
+void TCPSendString(double rpm, double torque, double power, double gramsPerSecond,
+                   double gramsPerKWh, double weight);

@@ -4,11 +4,13 @@
 #include "bench/vermFIO.h"
 
 #include "bench/ConfigSettings.h"
+#include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 LanguagePath DefaultLang;
 
@@ -38,6 +40,37 @@ void CheckIfConfigFileExist() {
 }
 
 // ---- tolv.cfg ----
+
+namespace {
+constexpr const char* kConfigBackup = "tolv.bck";
+constexpr const char* kConfigSetAside = "tolv.bad";
+} // namespace
+
+bool SetAsideDamagedConfigFile() {
+    ini::Store store;
+    if (store.readFile(kConfigFile) != ini::Read::Ok) return false;
+    if (store.hasSection(kConfigSection) && !store.keys(kConfigSection).empty()) return false;
+    fs::deleteFile(kConfigSetAside);
+    if (!fs::renameFile(kConfigFile, kConfigSetAside)) return false;
+    fs::copyFile(kConfigBackup, kConfigFile);
+    return true;
+}
+
+bool AddMissingKeysFromBackup(const char* section) {
+    ini::Store current, backup;
+    if (!ReadConfigFile(current) || !backup.readFile(kConfigBackup)) return true;
+    std::vector<std::string> missing;
+    for (const std::string& key : backup.keys(section))
+        if (!current.hasKey(section, key)) missing.push_back(key);
+    if (missing.empty()) return true;
+    return UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+        for (const std::string& key : missing) {
+            std::string value;
+            backup.getString(section, key, value);
+            s.putString(section, key, value);
+        }
+    });
+}
 
 bool ReadConfigFile(ini::Store& store) {
     store.clear();
@@ -94,21 +127,29 @@ void ReadSingleSettInt(const char* key, std::atomic<int>* value) {
     value->store(v);
 }
 
-void WriteSingleSett(const char* key, double value) {
-    UpdateConfigFile(ini::Order::File,
-                     [&](ini::Store& s) { s.putDouble(kConfigSection, key, value); });
+bool WriteSingleSett(const char* key, double value) {
+    return UpdateConfigFile(ini::Order::File,
+                            [&](ini::Store& s) { s.putDouble(kConfigSection, key, value); });
 }
 
-void WriteSingleSettInt(const char* key, int value) {
-    UpdateConfigFile(ini::Order::File,
-                     [&](ini::Store& s) { s.putInt(kConfigSection, key, value); });
+bool WriteSingleSettInt(const char* key, int value) {
+    return UpdateConfigFile(ini::Order::File,
+                            [&](ini::Store& s) { s.putInt(kConfigSection, key, value); });
+}
+
+void ReportNotSaved(const char* file, const std::string& lost) {
+    ui::messagePopup("Not saved",
+                     conv::format("%s could not be written (it cannot be read whole, or the "
+                                  "folder or file is read-only).\n%s not stored.",
+                                  file, lost.empty() ? "The changes are" : lost.c_str()));
 }
 
 // ---- language choice ----
 
-void WriteLanguageSett(const char* path) {
-    UpdateConfigFile(ini::Order::File,
-                     [&](ini::Store& s) { s.putString(kLanguageSection, kLanguageKey, path); });
+bool WriteLanguageSett(const char* path) {
+    return UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+        s.putString(kLanguageSection, kLanguageKey, path);
+    });
 }
 
 void ReadLanguageSett() {

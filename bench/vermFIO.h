@@ -24,6 +24,15 @@ constexpr const char* kLanguageKey = "Default Language";
 // its backup. A file whose existence cannot be told is left alone; a failed copy is ignored.
 void CheckIfConfigFileExist();
 
+// A tolv.cfg that reads but holds no configuration (random bytes, one long line) is kept as
+// tolv.bad and tolv.cfg restored from tolv.bck; true when that was done, and the operator is to
+// be told. A file that cannot be read at all is left alone: it may be whole.
+bool SetAsideDamagedConfigFile();
+// Adds to tolv.cfg each key of `section` that tolv.bck holds and tolv.cfg lacks, so that an
+// installation older than a key gets its delivered value. False when tolv.cfg needed a key and
+// was not rewritten.
+bool AddMissingKeysFromBackup(const char* section);
+
 // ---- single keys of [Configuration Settings] ----
 
 // An absent file, key or empty value leaves *value unchanged.
@@ -32,8 +41,9 @@ void ReadSingleSettInt(const char* key, int* value);
 void ReadSingleSett(const char* key, std::atomic<double>* value);
 void ReadSingleSettInt(const char* key, std::atomic<int>* value);
 // Rewrite tolv.cfg with the one key changed; a missing file is created holding only that key.
-void WriteSingleSett(const char* key, double value);
-void WriteSingleSettInt(const char* key, int value);
+// False when the file was not rewritten (see UpdateConfigFile).
+bool WriteSingleSett(const char* key, double value);
+bool WriteSingleSettInt(const char* key, int value);
 
 // The write pattern of every writer of tolv.cfg: read the whole file, copy all its sections
 // into a new store of the given order, let `edit` put its keys, write the file back (never
@@ -42,6 +52,11 @@ void WriteSingleSettInt(const char* key, int value);
 bool UpdateConfigFile(ini::Order order, const std::function<void(ini::Store&)>& edit);
 // Reads the whole of tolv.cfg; false (and an empty store) when it is missing or unreadable.
 bool ReadConfigFile(ini::Store& store);
+
+// Tells the operator that a settings file was not written, so what was to be kept is not kept.
+// Every writer's caller uses it: a setting lost without a word is a failure shown as success.
+// `lost` names what is not kept; empty: "The changes".
+void ReportNotSaved(const char* file, const std::string& lost = "");
 
 // ---- language choice ----
 
@@ -59,8 +74,9 @@ class LanguagePath {
 };
 extern LanguagePath DefaultLang;
 
-// Stores the language file path as [Language Settings] "Default Language".
-void WriteLanguageSett(const char* path);
+// Stores the language file path as [Language Settings] "Default Language"; false when tolv.cfg
+// was not rewritten.
+bool WriteLanguageSett(const char* path);
 // Loads DefaultLang from [Language Settings] "Default Language"; a value that does not begin
 // with "lbs" gets the "lbs\" prefix. A missing tolv.cfg leaves DefaultLang unchanged.
 void ReadLanguageSett();

@@ -2,11 +2,15 @@
 
 #include "bench/vermban1.h"
 
+#include "analysis/HumBaro.h"
+#include "analysis/TestReports.h"
+#include "bench/CalibrationWizard.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/SensorChannels.h"
+#include "bench/StripChart.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
@@ -45,7 +49,6 @@ constexpr int kMainMenuBar = 3;
 constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
 constexpr int kHydraulicPanel = 6;
 constexpr int kHydraulicFlowUnitRing = 7;
-constexpr const char* kVersionText = "V7.02";
 
 int panelInt(int panel, int attr) {
     int v = 0;
@@ -155,7 +158,7 @@ void ShowNow(int panel) {
 bool LoadPanels() {
     startuplogohandle = ui::loadPanel(0, kPanelFile, kLogoPanel);
     if (startuplogohandle <= 0) return false;
-    ui::setCtrlVal(startuplogohandle, kLogoStatusText, kVersionText);
+    ui::setCtrlVal(startuplogohandle, kLogoStatusText, kProgramVersion);
     PlotLogo(startuplogohandle);
     ShowNow(startuplogohandle);
     clk::delay(1.0);
@@ -271,6 +274,19 @@ void EndThreads() {
     StopModBusComm();
 }
 
+// What an earlier run or an older installation left: rewrites cut short by a killed program,
+// a configuration file that holds none, keys the installation predates. Only once no other
+// instance runs: its rewrites would be cut short.
+void RepairSettingsFiles() {
+    fs::removeStaleRewrites(fs::programFolder());
+    if (SetAsideDamagedConfigFile())
+        ui::messagePopup("Configuration",
+                         "tolv.cfg held no configuration. It is kept as tolv.bad, and the "
+                         "delivered configuration has been restored from tolv.bck: check the "
+                         "settings.");
+    if (!AddMissingKeysFromBackup(kInstallationSection)) ReportNotSaved(kConfigFile);
+}
+
 } // namespace
 
 int VermbankMain() {
@@ -287,9 +303,15 @@ int VermbankMain() {
         ui::messagePopup("", "Pervalintor program is already active!");
         return 0;
     }
+    RepairSettingsFiles();
 
     ui::registerCallback("ExitVermbank", ExitVermbank);
     ui::registerCallback("thePanelCallback", thePanelCallback);
+    // The menu bar binds its items by name when it loads.
+    ui::registerCallback("QuitVermb1", QuitVermb1);
+    ui::registerCallback("CalibrateBrake", CalibrateBrake);
+    ui::registerCallback("PressureHumdity", PressureHumdity);
+    RegisterTestReportCallbacks();
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();
@@ -304,7 +326,26 @@ int VermbankMain() {
 void initVermbank() {
     ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
     SetSettingsFromFile();
+    WarnIfSpeedCountOverflows();
     ReadCallvalues();
+}
+
+double SpeedCountAtDialTop() {
+    return Total_Noks * RPMDial / TickRatio();
+}
+
+bool WarnIfSpeedCountOverflows() {
+    const double top = SpeedCountAtDialTop();
+    if (!(top > kTopSpeedCount)) return false;
+    // The controller reports a count above its top as 0: the speed meter and the overspeed
+    // protection would see a standing engine from here up.
+    const double lastRpm = kTopSpeedCount * TickRatio() / Total_Noks;
+    ui::messagePopup("Speed pulses",
+                     conv::format("\"Noks\" x \"RPMdial\" / \"Ratio Engine/Drum\" gives %.0f speed "
+                                  "counts at the dial's top, more than the controller's %.0f.\n"
+                                  "The speed will read 0 above %.0f rpm: lower \"Noks\".",
+                                  top, kTopSpeedCount, lastRpm));
+    return true;
 }
 
 int ExitVermbank(int, int, int event, void*, int, int) {
@@ -336,15 +377,34 @@ int ExitVermbank(int, int, int event, void*, int, int) {
         if (ui::getCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, flowUnit) >= 0)
             HydraulicFlowInGPM = flowUnit;
     }
-    // One rewrite of the configuration for the four keys rather than four.
-    UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
-        s.putDouble(kConfigSection, "Engine Runtime", hours);
-        s.putDouble(kConfigSection, "NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
-        s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
-        s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
-    });
+    // One rewrite of the configuration for the four keys rather than four. The links are
+    // down by now, so the program ends either way; the operator learns what was not kept.
+    if (!UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+            s.putDouble(kConfigSection, "Engine Runtime", hours);
+            s.putDouble(kConfigSection, "NM_TO_FTLBS_Factor", NM_TO_FTLBS_Factor);
+            s.putDouble(kConfigSection, "PK_to_HP_Factor", PK_to_HP_Factor);
+            s.putDouble(kConfigSection, "HydraulicFlowInGPM", HydraulicFlowInGPM);
+        }))
+        ReportNotSaved(kConfigFile,
+                       conv::format("The engine hours (%.2f h) and the display units are", hours));
 
     ui::quitUserInterface(0);
+    return 0;
+}
+
+// ---- main menu ----
+
+int QuitVermb1(int, int, void*, int) {
+    return ExitVermbank(vermbpanl, kMainQuitButton, ui::EVENT_COMMIT, nullptr, 0, 0);
+}
+
+int CalibrateBrake(int, int, void*, int) {
+    displayCallibrpan();
+    return 0;
+}
+
+int PressureHumdity(int, int, void*, int) {
+    displayVermAirpHumidityP();
     return 0;
 }
 
@@ -442,6 +502,7 @@ void BenamingenHoofdscherm(const char* path) {
         LangBuffer("MAIN_RecIndNoData", RecIndNoData),
         LangBuffer("MAIN_OpenYourFile", OpenYourFile),
         LangBuffer("MAIN_SaveYourFile", SaveYourFile),
+        LangBuffer("MAIN_RecSaveFailed", RecSaveFailed),
         LangBuffer("MAIN_TitleTurnPot", TitleTurnPot),
         LangBuffer("MAIN_TurnPotLeft", TurnPotLeft),
         LangBuffer("MAIN_TurnPotRight", TurnPotRight),

@@ -89,6 +89,9 @@ constexpr int kLogoStatusText = 7;
 constexpr int kStatusPicture = 11;
 constexpr int kMenuPIDSettings = 9;
 
+// The version the logo and the about box show.
+constexpr const char* kProgramVersion = "V7.02";
+
 // ---- start-up and shut-down ----
 
 // The whole program run on the calling (main) thread: start-up in its fixed order, the event
@@ -99,10 +102,27 @@ int VermbankMain();
 // One stage of start-up: stops strip-chart playback, applies the configuration, reads the load-cell
 // calibration.
 void initVermbank();
+
+// The highest speed count the controller reports as a speed; above it the count reads 0.
+constexpr double kTopSpeedCount = 65000.0;
+// The speed count at the speed dial's top: "Noks" x "RPMdial" / "Ratio Engine/Drum".
+double SpeedCountAtDialTop();
+// Tells the operator when that count cannot be reported, so that the speed reading would drop
+// to 0 below the dial's top; true when it told.
+bool WarnIfSpeedCountOverflows();
 // Quit button (and the menu's quit item): stops the links, stores the engine hours and the
 // display units, ends the event loop. Acts on a commit only.
 int ExitVermbank(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);
+
+// ---- main menu: the items whose windows are built ----
+
+// Program > Exit: the quit button's shut-down.
+int QuitVermb1(int menuBar, int menuItem, void* callbackData, int panel);
+// Settings > Calibrate load cell...: the calibration wizard.
+int CalibrateBrake(int menuBar, int menuItem, void* callbackData, int panel);
+// View > Air pressure and humidity...: the humidity and barometer panel.
+int PressureHumdity(int menuBar, int menuItem, void* callbackData, int panel);
 
 // ---- panel scaling ----
 

@@ -11,7 +11,7 @@ rm -f benchsim.log
 # A stable device name in the program folder, as a USB adapter's /dev/ttyUSB0, so that a
 # simulator started again is found again; bytes paced as on a real 38400-baud line.
 ./benchsim --program-folder "$build" --port 1 --device-link "$build/ttyBENCH0" --baud 38400 \
-  --poll-period 0.017 --set noks=60 >benchsim.log 2>&1 &
+  --poll-period 0.017 >benchsim.log 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

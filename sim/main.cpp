@@ -31,7 +31,7 @@ const char kUsage[] =
     "                        named in serialports.ini; it goes when the port vanishes and\n"
     "                        comes back with it, or with a simulator started again\n"
     "  --set NAME=VALUE      start with this bench quantity set, as the \"set\" command does\n"
-    "                        (repeatable; e.g. --set noks=60 for 60 speed pulses a turn)\n"
+    "                        (repeatable; e.g. --set noks=4 for 4 speed pulses a turn)\n"
     "  --help                this text\n"
     "On start it prints \"device PATH\", \"control ...\" and, with --modbus, \"modbus PATH\".\n";
 

@@ -15,6 +15,10 @@
 
 namespace benchsim {
 
+// Speed pulses per drum turn, as the delivered configuration counts them: 8000 rpm give 48000
+// counts, so the 16-bit speed count has room up to 10833 rpm.
+constexpr double kDefaultNoks = 6;
+
 // A small deterministic generator (xorshift64*), so that noise repeats for a seed on any
 // machine and library.
 class Rng {
@@ -83,7 +87,7 @@ class Plant {
 
     // Inputs and parameters.
     double engineOn_ = 1, room_ = 20, baro_ = 1013, humidity_ = 50, coolantFlow_ = 60;
-    double pot_ = 0, digital_ = 0, speed2_ = 0, noks_ = 1, ratio_ = 1, inertia_ = 0.4;
+    double pot_ = 0, digital_ = 0, speed2_ = 0, noks_ = kDefaultNoks, ratio_ = 1, inertia_ = 0.4;
     double brakeMax_ = 600, coilTau_ = 0.05, idleRpm_ = 850, displacement_ = 2.0;
     double loadcellZero_ = 0.5, loadcellGain_ = 0.008, tpsMin_ = 0.5, tpsMax_ = 4.5;
     double fuelZero_ = 0.5, fuelGain_ = 0.4, flowPpl_ = 39.756, fuelPpl_ = 2000;

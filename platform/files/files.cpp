@@ -61,6 +61,20 @@ std::string findFolded(const std::string& folder, std::string_view name) {
     return *std::min_element(matches.begin(), matches.end());
 }
 
+// A temporary of rewriteFile: "." name ".tmp" pid "-" counter.
+bool isRewriteTemporary(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t at = name.rfind(".tmp");
+    if (at == std::string_view::npos || at < 2) return false;
+    const std::string_view tail = name.substr(at + 4);
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size()) return false;
+    auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
 bool lexists(const std::string& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0;
@@ -259,6 +273,24 @@ bool readAll(std::string_view path, std::string& bytes) {
     ::close(fd);
     bytes = std::move(out);
     return true;
+}
+
+int removeStaleRewrites(std::string_view folder) {
+    const std::string dirPath = resolve(folder);
+    DIR* dir = ::opendir(dirPath.empty() ? "." : dirPath.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir))
+        if (isRewriteTemporary(e->d_name)) stale.emplace_back(e->d_name);
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string p = dirPath.empty() ? name : dirPath + "/" + name;
+        struct stat st;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool rewriteFile(std::string_view path, std::string_view bytes) {

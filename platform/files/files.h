@@ -78,6 +78,10 @@ bool readAll(std::string_view path, std::string& bytes);
 // old file stays as it was and the temporary file is removed. A new file gets mode 0666 less
 // the umask; a replaced file keeps its mode.
 bool rewriteFile(std::string_view path, std::string_view bytes);
+// Removes from `folder` (stored or native path) the temporary files of rewrites that never
+// ended, as a program killed inside a rewrite leaves them; returns how many went. Only for a
+// folder no running rewrite uses (the program holds its instance lock).
+int removeStaleRewrites(std::string_view folder);
 
 // ---- Text lines ----
 

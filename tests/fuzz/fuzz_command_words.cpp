@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int setpoint = Daq.SetpointWord;
             const bool openLoop =
                 setpoint >= kOpenLoopBase && setpoint <= kOpenLoopBase + kOpenLoopSpan;
-            if (kind == kCmdSpeed && PID.Disable == 0 && setpoint > kMaxSpeedWord) std::abort();
+            if (kind == kCmdSpeed && PID.Disable == 0 && setpoint > kTopSpeedWord) std::abort();
             if ((kind == kCmdBrakeVolts || (kind == kCmdSpeed && PID.Disable != 0)) && !openLoop)
                 std::abort();
             const int throttle = Daq.ThrottleWord;

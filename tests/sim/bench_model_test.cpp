@@ -15,7 +15,11 @@ namespace {
 using namespace benchsim;
 
 struct Bench {
-    Bench() { c.plant().set("noise", "0", err); }
+    // One speed pulse a turn, so that the speed words below read as rpm.
+    Bench() {
+        c.plant().set("noise", "0", err);
+        c.plant().set("noks", "1", err);
+    }
     void set(const std::string& name, double v) {
         ASSERT_TRUE(c.plant().set(name, std::to_string(v), err)) << err;
     }

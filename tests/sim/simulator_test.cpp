@@ -159,7 +159,7 @@ TEST_F(SimulatorOnPty, CommandChannelSetsValuesInjectsFaultsAndShowsTheLog) {
 
     EXPECT_EQ(ctl.ask("set rpm 3000"), "ok");
     EXPECT_EQ(ctl.ask("set noise 0"), "ok");
-    EXPECT_EQ(word0(poll(port, 4000)), 3000u);
+    EXPECT_EQ(word0(poll(port, 4000)), static_cast<unsigned>(3000 * kDefaultNoks));
     EXPECT_EQ(ctl.ask("get rpm"), "ok 3000 held");
     EXPECT_EQ(ctl.ask("get time"), "ok 0.02"); // one poll period
     EXPECT_EQ(ctl.ask("step 1.5"), "ok 1.52");

@@ -24,13 +24,16 @@ inline void UseSimulatorLoadCell() {
     NmCalibTorque3 = 100.0;
 }
 
+// The fixtures' bench counts one speed pulse a turn, so that speed words read as rpm.
+constexpr double kBenchNoks = 1.0;
+
 // The configuration as loaded, then a 1:1 bench on controller port A with its dial ranges and a
 // load cell the simulator matches.
 inline void UseSimulatorBench() {
     ResetConfigVariablesToLoadValues();
     RS232onoffA = 1;
     TCPonof = 0;
-    Total_Noks = 1.0;
+    Total_Noks = kBenchNoks;
     RPMDial = 8000.0;
     NmDial = 200.0;
     kWDial = 100.0;
@@ -68,6 +71,7 @@ class SimBench {
         options.baud = baud_;
         sim_ = std::make_unique<benchsim::Simulator>(options);
         if (!sim_->start(error)) return false;
+        sim_->command("set noks " + std::to_string(kBenchNoks));
         PICLink.setReadTimeout(readTimeout);
         return true;
     }

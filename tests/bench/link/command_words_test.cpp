@@ -29,8 +29,11 @@ TEST_F(CommandWords, SpeedWordsStayInTheSpeedRangeOrTheOpenLoopRange) {
         {1, 2, 0, 0, 3000.0, 1500},   // drum runs at half the engine speed
         {1, 0, 0, 0, 3000.0, 3000},   // no ratio configured: 1:1, not the full-scale word
         {1, kNaN, 0, 0, 3000.0, 3000},
-        {2, 1, 0, 0, 40000.0, 63000}, // 80000 pulses would wrap or read as a brake word
-        {1, 1, 0, 0, -1.6, 0},        // remote potentiometer at its end stop
+        {2, 1, 0, 0, 40000.0, 63999}, // 80000 pulses would wrap or read as a brake word
+        {1, 1, 0, 0, 63500.0, 63500}, // the top of the speed words is theirs too
+        {1, 1, 0, 0, 63999.9, 63999},
+        {8, 1, 0, 0, 7999.0, 63992},
+        {1, 1, 0, 0, -1.6, 0}, // remote potentiometer at its end stop
         {1, 1, 0, 0, kNaN, 0},
         {1, 1, 1, 0.5, 1000.0, 64500}, // controller PID off: open-loop word
         {1, 1, 1, 1.0, 5000.0, 65023}, // at most 5 V

@@ -8,6 +8,7 @@
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -33,6 +34,7 @@ class ControlModes : public ModesFixture {
         std::snprintf(TitleTurnPot, sizeof TitleTurnPot, "Set-point potentiometer");
         std::snprintf(TurnPotLeft, sizeof TurnPotLeft, "Turn it left");
         std::snprintf(TurnPotRight, sizeof TurnPotRight, "Turn it right");
+        modestest::UseDeliveredPidFile();
     }
     void TearDown() override {
         RS232onoffA = 0;
@@ -125,6 +127,29 @@ TEST_F(ControlModes, BackToSpeedWithThePotentiometerAtItsEndNeedsNoPanel) {
     EXPECT_NEAR(clk::timer() - start, 1.0, 0.05);
     EXPECT_EQ(PopUpHandle, 0);
     expectMode({1, 0, 0, 0, 0});
+}
+
+// Gains the torque controller cannot use would hold the brake at 0 V: torque and power modes
+// stay off, and the operator is told each time.
+TEST_F(ControlModes, TorqueAndPowerModesRefuseUnusableGains) {
+    ASSERT_TRUE(fs::copyFile("plm.bck", "plm.ini"));
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (double deler : {0.0, kNaN, kInf}) {
+        SCOPED_TRACE(deler);
+        PID_Nm.Deler = deler;
+        potAt(5.0);
+        click(vermbpanl, kMainTorqueMeter);
+        expectMode({1, 0, 0, 0, 0});
+        choosePowerItem(kPowerItemConstant);
+        expectMode({1, 0, 0, 0, 0});
+        choosePowerItem(6);
+        expectMode({1, 0, 0, 0, 0});
+    }
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 9u);
+    for (const auto& m : shown)
+        EXPECT_EQ(m.title, "Torque control");
 }
 
 TEST_F(ControlModes, PowerMenuChoosesTheModeAndTheFactorSet) {

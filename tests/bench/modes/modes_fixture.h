@@ -16,6 +16,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "support/pid_records.h"
 #include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,14 @@
 
 namespace modestest {
 
+// The delivered PID.ini, read as start-up reads it.
+inline void UseDeliveredPidFile() {
+    fs::copyFile("pid.bck", kPIDFile);
+    ReadPIDSettings();
+}
+
 inline void ResetModeGlobals() {
+    testsupport::ResetPidRecords();
     NM_TO_FTLBS_Factor = 1.0;
     PK_to_HP_Factor = 1.0;
     HydraulicFlowInGPM = 1.0;

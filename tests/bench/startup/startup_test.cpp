@@ -13,6 +13,7 @@
 #include "platform/modbus/modbus.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -63,57 +64,22 @@ class RecordingFrontEnd : public ui::ScriptedFrontEnd {
     int logoPlots_ = 0;
 };
 
-class Startup : public testsupport::UiTest {
+class Startup : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
+        ProgramRun::SetUp();
         fe_ = std::make_shared<RecordingFrontEnd>();
         ui::setFrontEnd(fe_);
-        fs::setProgramFolder(programFolder());
         // The delivered configuration uses controller port A: without a controller plugged in,
         // the port does not open.
         writeFile("serialports.ini", "[Ports]\r\n1 = " + path("no-controller") + "\r\n");
-        ResetConfigVariablesToLoadValues();
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Ticks = 0;
-        NM_TO_FTLBS_Factor = 1.0;
-        PK_to_HP_Factor = 1.0;
-        HydraulicFlowInGPM = 1.0;
-        DefaultLang.set(" ");
     }
 
     void TearDown() override {
-        ui::loop::setRunHook(nullptr, nullptr);
-        StopCommunicationThread();
-        modbus::destroy(ModBusHandle.exchange(0));
+        endLinks();
         if (sim_) sim_->stop();
         ui::setFrontEnd(nullptr);
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        myPanel = PanelGeometry{};
-        UiTest::TearDown();
-    }
-
-    // Runs the program; `whileRunning` plays the operator once the event loop has been reached.
-    int runProgram(const std::function<void()>& whileRunning = {}) {
-        loopReached_ = false;
-        quitCode_ = -100;
-        ui::loop::setRunHook(
-            [&] {
-                loopReached_ = true;
-                if (whileRunning) whileRunning();
-                return 0;
-            },
-            [&](int code) { quitCode_ = code; });
-        return VermbankMain();
-    }
-
-    // The delivered configuration with some keys changed.
-    void configure(const std::map<std::string, std::string>& keys) {
-        ini::Store store;
-        ASSERT_TRUE(store.readFile("tolv.bck"));
-        for (const auto& [key, value] : keys)
-            store.putString(kConfigSection, key, value);
-        ASSERT_TRUE(store.writeFile("tolv.cfg"));
+        ProgramRun::TearDown();
     }
 
     double storedSetting(const char* key) {
@@ -137,8 +103,6 @@ class Startup : public testsupport::UiTest {
 
     std::shared_ptr<RecordingFrontEnd> fe_;
     std::unique_ptr<benchsim::Simulator> sim_;
-    bool loopReached_ = false;
-    int quitCode_ = -100;
 };
 
 using Shown = std::vector<std::pair<std::string, std::string>>;
@@ -546,6 +510,7 @@ TEST_F(MainScreen, LogoCurveIsTorqueInYellowThenScaledPowerInRed) {
 TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
     EXPECT_EQ(ui::validatePanelFile("vermb1.uir"), ui::OK) << ui::lastError();
     EXPECT_EQ(ui::validatePanelFile("popups.uir"), ui::OK) << ui::lastError();
+    EXPECT_EQ(ui::validatePanelFile("vermb2.uir"), ui::OK) << ui::lastError();
 
     using K = std::pair<int, int>;
     const std::vector<K> main = {{2, ui::KIND_METER},

@@ -14,6 +14,7 @@
 #include "bench/PowerCorrection.h"
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
+#include "bench/StripChart.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -108,8 +109,6 @@ class TickFixture : public testsupport::UiTest {
         TMPPlaying = 0;
         TMPPause = 0;
         F1TempPrn = 0;
-        SmplIndx = 0;
-        Rec = 0;
         BrakeWarningActive = 0;
         PID_Nm.StartVoltage = 0.0;
         NM_TO_FTLBS_Factor = 1.0;
@@ -117,9 +116,7 @@ class TickFixture : public testsupport::UiTest {
         Simulation = 0;
         for (auto& slot : Panel)
             slot = 0;
-        for (auto* samples : {RPMdat, Nmdat, kWdat, Brakedat, Throtdat, UserRPM})
-            for (int i = 0; i < kRecorderSamples; ++i)
-                samples[i] = 0.0;
+        ResetStripChart();
         for (TestPoint& p : AutoTest)
             p = TestPoint();
     }

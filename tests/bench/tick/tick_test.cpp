@@ -159,9 +159,9 @@ TEST_F(Tick, ReplayingATemperatureLogFreezesMetersPowerAndBrakeDisplay) {
     EXPECT_DOUBLE_EQ(num(vermbpanl, kSpeedDisplay), 3000.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), slider);
     // The recorder goes on with the live speed and torque and the frozen power.
-    EXPECT_DOUBLE_EQ(kWdat[0], power);
-    EXPECT_DOUBLE_EQ(RPMdat[0], 4000.0);
-    EXPECT_NEAR(Nmdat[0], 80.0, 0.13);
+    EXPECT_DOUBLE_EQ(kWdat[kLiveSample], power);
+    EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], 4000.0);
+    EXPECT_NEAR(Nmdat[kLiveSample], 80.0, 0.13);
 }
 
 TEST_F(Tick, OnlyTheTwoBrakeBenchAlternatesItsBrakeTemperatures) {
@@ -180,21 +180,27 @@ TEST_F(Tick, OnlyTheTwoBrakeBenchAlternatesItsBrakeTemperatures) {
     EXPECT_EQ(ledSequence(23), "11111222222211112222222");
 }
 
-TEST_F(Tick, TheRecorderNeverWritesPastItsArrays) {
+TEST_F(Tick, TheRecorderNeverWritesPastItsArraysNorOverARecording) {
     // After a whole 2000-sample recording has been played back the index stands at its end.
     SmplIndx = kRecorderSamples;
     Daq.FrameRpm = 3000.0;
     ticks(5);
     EXPECT_EQ(SmplIndx, kRecorderSamples);
+    EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], 3000.0);
     for (int i = 0; i < kRecorderSamples; ++i)
         ASSERT_EQ(RPMdat[i], 0.0) << i;
 
-    // Recording stops moving at the last sample and keeps overwriting it.
+    // A recording fills its last sample and then stops; the live values go on beside it.
     SmplIndx = kRecorderSamples - 2;
     Rec = 1;
-    ticks(5);
-    EXPECT_EQ(SmplIndx, kRecorderSamples - 1);
+    ticks(2);
+    EXPECT_EQ(SmplIndx, kRecorderSamples);
+    Daq.FrameRpm = 2000.0;
+    ticks(3);
+    EXPECT_EQ(SmplIndx, kRecorderSamples);
     EXPECT_DOUBLE_EQ(RPMdat[kRecorderSamples - 1], 3000.0);
+    EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], TickRpm.load());
+    EXPECT_LT(TickRpm, 3000.0);
 }
 
 class Brake : public TickFixture {};
@@ -238,7 +244,7 @@ TEST_F(Brake, ManualBrakeFollowsTheSliderButNeverGoesBelowTheStartVoltage) {
         EXPECT_EQ(Daq.SetpointWord, kOpenLoopBase + conv::toInt<int>(c.volts * kBrakeVoltsPerBit));
         EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), c.sliderAfter);
         EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeKnob), c.slider);
-        EXPECT_DOUBLE_EQ(Brakedat[0], c.volts * 10.0);
+        EXPECT_DOUBLE_EQ(Brakedat[kLiveSample], c.volts * 10.0);
     }
     EXPECT_EQ(HoursMeter.Ticks, 0u);
 }

@@ -1,0 +1,109 @@
+#pragma once
+// The main screen's strip-chart recorder: the samples the tick records, the tape buttons that
+// record, pause, stop, rewind and play them back on the chart and meters, and the recording
+// files ("*.PLT" of the main screen, "*.SFC" of the fuel panel) in one line format.
+
+#include <atomic>
+
+// ---- samples ----
+// Index = sample number. Slots 0..kRecorderSamples-1 hold a recording (made here or loaded);
+// the tick writes there only while it records. Otherwise it writes the live slot after them,
+// so a live value never lands on a recorded one; the fuel panel reads the live sample there.
+constexpr int kRecorderSamples = 2000;
+constexpr int kLiveSample = kRecorderSamples;
+constexpr int kRecorderSlots = kRecorderSamples + 1;
+extern std::atomic<double> RPMdat[kRecorderSlots];   // engine speed, rpm
+extern std::atomic<double> Nmdat[kRecorderSlots];    // engine torque, Nm, never unit-converted
+extern std::atomic<double> kWdat[kRecorderSlots];    // power, kW
+extern std::atomic<double> Fgramsec[kRecorderSlots]; // fuel flow, g/s (fuel panel)
+extern std::atomic<double> FgrkW[kRecorderSlots];    // specific consumption, g/kWh (fuel panel)
+extern std::atomic<double> Weight[kRecorderSlots];   // fuel weight, g (fuel panel)
+extern std::atomic<double> Brakedat[kRecorderSlots]; // brake output, percent
+extern std::atomic<double> Throtdat[kRecorderSlots]; // throttle position, 0..10
+extern std::atomic<double> UserRPM[kRecorderSlots];  // user speed value; the tick records 0
+
+extern std::atomic<int> SmplIndx; // the next sample to record or play, 0..kRecorderSamples
+extern std::atomic<int> SmplEnd;  // samples held, 0..kRecorderSamples
+extern std::atomic<int> Rec;      // 1 while recording (not while paused)
+// 1 from Record until the recording is ended (Stop, Play, rewind, loading a file), also while
+// it is paused: Stop keeps a paused recording as it keeps a running one.
+extern std::atomic<int> RecordingOpen;
+
+// Start of the message that a save failed, filled by the main screen's label filler.
+extern char RecSaveFailed[84];
+
+// Path chosen in the last file dialog; shared with the curve dialogs. Main thread only.
+extern char PATHname[260];
+
+// ---- the tick's side (communication thread) ----
+// Each store and every change of the recording state on the main thread take one short lock,
+// so a sample is never stored after the recording it belongs to has ended or been replaced.
+
+// Stores the tick's samples: at the sample index while recording (moving it on until the
+// recording is full), else in the live slot. Returns the new index when it moved, else -1.
+int RecordTickSamples(double nm, double rpm, double kw, double throttle);
+// Stores a brake sample in the slot the tick's samples go to.
+void RecordBrakeSample(double value);
+
+// ---- operations ----
+
+// Writes samples 0..SmplEnd-1 (while a recording is open, the samples it has so far) to `path`,
+// replacing the file only once every line is written;
+// on failure a message names the file, the old file stays and 0 is returned. 1 on success.
+int WriteStripchDataToFile(const char* path);
+// Stops playback and any recording, clears the recording and reads up to kRecorderSamples
+// lines from `path` (LF or CR LF, lines of any length; an unreadable file leaves it empty).
+// Returns the number of samples read.
+int ReadStripchDataFromFile(const char* path);
+// Percent of a dial's full scale; a dial of 0 is no dial.
+double PercentOfDial(double value, double dial);
+// The recorder back to program start: no recording, live state (tests).
+void ResetStripChart();
+
+// ---- callbacks (commit unless stated) ----
+int Recording(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+int PausePlaying(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+int StopPlaying(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int Play(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int FastForward(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int FastBackward(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+// Timer ticks of the playback timer (main-panel control 51): one sample per tick.
+int PlayStrip(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+// Timer ticks: plots the tick's current chart values once more.
+int RECTIMER(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Main screen's save and open buttons ("*.PLT" in "Logger").
+int SaveStripchDataPLT(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
+int OpenStripchDataPLT(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
+// Fuel panel's save and open buttons ("*.SFC" in "Fuel_Cons Logs").
+int SaveStripchData(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);
+int OpenStripchData(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);
+// Trace check boxes: torque, power, speed, throttle.
+int NmLine(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int KwLine(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int RPMline(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int ThrottleLine(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+
+// ---- main-panel controls of the recorder ----
+constexpr int kRecPlayback = 51; // playback timer
+constexpr int kRecRedrawTimer = 55;
+constexpr int kRecIndex = 33; // index display; its label shows the state
+constexpr int kRecChart = 68;
+constexpr int kRecButtonRewind = 21;
+constexpr int kRecButtonStop = 22;
+constexpr int kRecButtonPause = 23;
+constexpr int kRecButtonRecord = 24;
+constexpr int kRecButtonPlay = 25; // toggle: on while playing
+constexpr int kRecButtonForward = 26;
+constexpr int kRecButtonOpen = 27;
+constexpr int kRecButtonSave = 28;

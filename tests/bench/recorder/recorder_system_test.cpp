@@ -1,0 +1,172 @@
+// The recorder as the operator uses it in the running program: start-up from the delivered
+// files against the simulated controller, then record, pause, stop, save, clear, open and play
+// back with the tape buttons, the file dialogs answered as the operator would.
+
+#include "bench/ConfigSettings.h"
+#include "bench/MicroProcessor.h"
+#include "bench/StripChart.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "platform/files/files.h"
+#include "platform/ui/frontend.h"
+#include "sim/simulator.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Samples {
+    std::vector<double> rpm, nm, brake, throttle;
+};
+
+Samples Take(int n) {
+    Samples s;
+    for (int i = 0; i < n; ++i) {
+        s.rpm.push_back(RPMdat[i]);
+        s.nm.push_back(Nmdat[i]);
+        s.brake.push_back(Brakedat[i]);
+        s.throttle.push_back(Throtdat[i]);
+    }
+    return s;
+}
+
+class RecorderProgram : public testsupport::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        fs::setProgramFolder(programFolder());
+        ResetConfigVariablesToLoadValues();
+        ResetStripChart();
+        benchsim::Options options;
+        options.programFolder = programFolder();
+        options.port = 1;
+        sim_ = std::make_unique<benchsim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(sim_->start(error)) << error;
+    }
+
+    void TearDown() override {
+        ui::loop::setRunHook(nullptr, nullptr);
+        StopCommunicationThread();
+        if (sim_) sim_->stop();
+        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
+        ResetStripChart();
+        UiTest::TearDown();
+    }
+
+    int runProgram(const std::function<void()>& operatorActions) {
+        ui::loop::setRunHook(
+            [&] {
+                operatorActions();
+                return 0;
+            },
+            nullptr);
+        return VermbankMain();
+    }
+
+    std::string state() { return attrText(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT); }
+    int tickOn() { return attr(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED); }
+    int playbackOn() { return attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED); }
+
+    std::unique_ptr<benchsim::Simulator> sim_;
+};
+
+TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
+    const std::string file = path("Logger/run1.PLT");
+    Samples recorded, loaded;
+    std::vector<double> shownSpeed;
+    int recordedCount = 0, clearedCount = -1, loadedCount = 0, pausedIndex = -1;
+    std::vector<std::string> states;
+    std::vector<int> ticksOn, playbacksOn;
+    const int rc = runProgram([&] {
+        sim_->command("set rpm 2500");
+        sim_->command("set torque 40");
+        advance(1.0);
+        states.push_back(state());
+
+        press(vermbpanl, kRecButtonRecord);
+        states.push_back(state());
+        ticksOn.push_back(tickOn());
+        advance(2.0);
+        sim_->command("set rpm 3200");
+        sim_->command("set torque 55");
+        advance(2.0);
+
+        press(vermbpanl, kRecButtonPause);
+        states.push_back(state());
+        pausedIndex = SmplIndx;
+        advance(1.0); // paused: the recording does not move
+        press(vermbpanl, kRecButtonStop);
+        states.push_back(state());
+        recordedCount = SmplEnd;
+        recorded = Take(recordedCount);
+        EXPECT_EQ(SmplIndx, pausedIndex);
+
+        answerFile(file);
+        press(vermbpanl, kRecButtonSave);
+
+        // The operator clears the recording by recording nothing.
+        press(vermbpanl, kRecButtonRecord);
+        press(vermbpanl, kRecButtonStop);
+        clearedCount = SmplEnd;
+
+        answerFile(file);
+        press(vermbpanl, kRecButtonOpen);
+        loadedCount = SmplEnd;
+        loaded = Take(loadedCount);
+
+        press(vermbpanl, kRecButtonPlay);
+        states.push_back(state());
+        ticksOn.push_back(tickOn());
+        playbacksOn.push_back(playbackOn());
+        for (int guard = 0; playbackOn() && guard < 1000; ++guard)
+            advance(0.05);
+        states.push_back(state());
+        ticksOn.push_back(tickOn());
+        playbacksOn.push_back(playbackOn());
+        shownSpeed = trace(vermbpanl, kRecChart, 3);
+
+        // A folder that is not there: the save fails and says so.
+        answerFile(path("no-such-folder/run2"));
+        press(vermbpanl, kRecButtonSave);
+
+        press(vermbpanl, kMainQuitButton);
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "The recording could not be saved to\n" +
+                                      path("no-such-folder/run2.PLT")); // lbs\Engels.lbs
+    EXPECT_EQ(states, (std::vector<std::string>{RecIndRealTime, RecIndRecording, RecIndPause,
+                                                RecIndRealTime, RecIndPlay, RecIndRealTime}));
+    EXPECT_EQ(ticksOn, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(playbacksOn, (std::vector<int>{1, 0}));
+
+    // Four seconds of recording at ten ticks a second.
+    EXPECT_NEAR(recordedCount, 40, 1);
+    EXPECT_EQ(clearedCount, 0);
+    ASSERT_EQ(loadedCount, recordedCount);
+    ASSERT_GE(recorded.rpm.size(), 2u);
+    // The delivered pulse count scales the simulator's speed alike for both settings.
+    ASSERT_GT(recorded.rpm.front(), 0.0);
+    EXPECT_NEAR(recorded.rpm.back() / recorded.rpm.front(), 3200.0 / 2500.0, 0.02);
+    for (int i = 0; i < loadedCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(loaded.rpm[i], recorded.rpm[i], 5e-7);
+        EXPECT_NEAR(loaded.nm[i], recorded.nm[i], 5e-7);
+        EXPECT_NEAR(loaded.brake[i], recorded.brake[i], 5e-7);
+        EXPECT_NEAR(loaded.throttle[i], recorded.throttle[i], 5e-7);
+    }
+    // The chart's last points are the played-back speeds in percent of the speed dial.
+    ASSERT_GE(shownSpeed.size(), static_cast<std::size_t>(loadedCount));
+    const std::size_t first = shownSpeed.size() - loadedCount;
+    for (int i = 0; i < loadedCount; ++i)
+        EXPECT_NEAR(shownSpeed[first + i], loaded.rpm[i] * 100.0 / RPMDial, 1e-9) << i;
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The whole program run headless in the test's program folder: start-up, the event loop with
+// the test playing the operator, and what follows the loop; and the delivered configuration
+// with some keys changed.
+
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/MicroProcessor.h"
+#include "bench/ModBus.h"
+#include "bench/vermFIO.h"
+#include "bench/vermban1.h"
+#include "platform/files/files.h"
+#include "platform/ini/ini.h"
+#include "platform/modbus/modbus.h"
+#include "platform/ui/ui.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace startuptest {
+
+class ProgramRun : public testsupport::UiTest {
+  protected:
+    // The program folder made from the delivered files, every setting at its load value.
+    void SetUp() override {
+        UiTest::SetUp();
+        fs::setProgramFolder(programFolder());
+        ResetConfigVariablesToLoadValues();
+        HoursMeter.StoredHours = 0.0;
+        HoursMeter.Ticks = 0;
+        NM_TO_FTLBS_Factor = 1.0;
+        PK_to_HP_Factor = 1.0;
+        HydraulicFlowInGPM = 1.0;
+        DefaultLang.set(" ");
+    }
+
+    void TearDown() override {
+        endLinks();
+        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
+        myPanel = PanelGeometry{};
+        UiTest::TearDown();
+    }
+
+    // The program's threads end before a peer they talk to goes.
+    void endLinks() {
+        ui::loop::setRunHook(nullptr, nullptr);
+        StopCommunicationThread();
+        modbus::destroy(ModBusHandle.exchange(0));
+    }
+
+    // Runs the program; `whileRunning` plays the operator once the event loop has been reached.
+    int runProgram(const std::function<void()>& whileRunning = {}) {
+        loopReached_ = false;
+        quitCode_ = -100;
+        ui::loop::setRunHook(
+            [&] {
+                loopReached_ = true;
+                if (whileRunning) whileRunning();
+                return 0;
+            },
+            [&](int code) { quitCode_ = code; });
+        return VermbankMain();
+    }
+
+    // The delivered configuration with some keys changed.
+    void configure(const std::map<std::string, std::string>& keys) {
+        ini::Store store;
+        ASSERT_TRUE(store.readFile("tolv.bck"));
+        for (const auto& [key, value] : keys)
+            store.putString(kConfigSection, key, value);
+        ASSERT_TRUE(store.writeFile("tolv.cfg"));
+    }
+
+    bool loopReached_ = false;
+    int quitCode_ = -100;
+};
+
+} // namespace startuptest
