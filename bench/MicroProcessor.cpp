@@ -367,12 +367,17 @@ double ControllerLink::nextTick() const {
     return next;
 }
 
-// Seconds this poll may take: up to just before the tick's next deadline, or the read time-out
-// while the tick is off.
+// Seconds this poll may take: up to just before the tick's next deadline. While the tick is
+// off it may be switched on at any moment, so a poll waits no longer than one tick period then.
 double ControllerLink::pollRoom(double now) const {
     const double next = nextTick();
-    if (next < 0) return readTimeout_;
-    return std::min<double>(readTimeout_, next - now - kTickMargin);
+    if (next >= 0) return std::min<double>(readTimeout_, next - now - kTickMargin);
+    const int panel = Panel[PanelController];
+    double period = 0.0;
+    if (panel <= 0 ||
+        ui::getCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_INTERVAL, period) < 0)
+        return readTimeout_;
+    return std::min<double>(readTimeout_, period - kTickMargin);
 }
 
 // The poll left for after the tick goes right after it, not at the polling timer's next step:

@@ -276,9 +276,14 @@ TEST_F(LinkSystem, ARelayWordIsFollowedByTheSetPointUnlessAThrottleWordIsPending
     polls(1);
     Program.LastSetpointKind = 2; // no set-point word at all
     polls(1);
-    EXPECT_EQ(exchangeBytes(5),
+    const std::vector<std::string> sent = exchangeBytes(5);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4),
               (std::vector<std::string>{"V" + le(65049) + le(3000), "V" + le(65048) + le(65040),
-                                        poll(3000), poll(64511), "V"}));
+                                        poll(3000), poll(64511)}));
+    // No word at all: the controller waits for one longer than a poll may wait, and takes the
+    // next polls' letters for it.
+    EXPECT_EQ(sent[4].find_first_not_of('V'), std::string::npos) << sent[4];
     EXPECT_EQ(Throttle.SentFlag, 1);
     EXPECT_EQ(Program.RelayPending, 0);
     EXPECT_EQ(Program.ThrottlePending, 0);
