@@ -3,9 +3,6 @@
 // standard chosen in the settings (CorFact), computed from the barometric pressure and the air
 // temperature of the previous tick, so torque and power are given at reference conditions.
 
-// The main screen's display of the factor; its label carries the standard's name.
-constexpr int kMainCorrectionFactor = 59;
-
 // Barometric pressures below this are no reading (the barometric reader's floor stands for an
 // unplugged or still ramping sensor): the factor is then not computed.
 constexpr double kLowestPlausiblePressure = 200.0; // mbar

@@ -324,7 +324,7 @@ int VermbankMain() {
 }
 
 void initVermbank() {
-    ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
+    ui::setCtrlAttribute(vermbpanl, kRecPlayback, ui::ATTR_ENABLED, 0);
     SetSettingsFromFile();
     // Both ask for fewer pulses: one message is enough.
     if (!WarnIfSpeedCountOverflows()) WarnIfSpeedWordsReachThrottleWords();

@@ -70,8 +70,6 @@ constexpr double kTicksPerHour = 36000.0; // one tick is 0.1 s
 extern std::atomic<double> InitManifoldPressure;        // manifold reader's reading
 extern std::atomic<double> InitManifoldPressureExhaust; // volts of board 1112B channel 5
 
-constexpr int kMainPlaybackTimer = 51;
-
 // The version the logo and the about box show.
 constexpr const char* kProgramVersion = "V7.02";
 

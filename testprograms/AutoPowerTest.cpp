@@ -364,13 +364,12 @@ int AutoTestSettings(int, int, void*, int) {
     const bool type6 = Program.TesterType == 6;
     ui::setCtrlAttribute(panel, kAtsMinEgt, ui::ATTR_DIMMED, type6 ? 0 : 1);
     ui::setCtrlAttribute(panel, kAtsMaxEgt, ui::ATTR_DIMMED, type6 ? 0 : 1);
-    constexpr int kStatusTemperature = 5;
     if (type6)
-        ui::setCtrlAttribute(statuspanelhandle, kStatusTemperature, ui::ATTR_LABEL_TEXT,
+        ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
                              "ExhaustT.\xB0"
                              "C");
     if (Hydr.AltBenchSetup == 1)
-        ui::setCtrlAttribute(statuspanelhandle, kStatusTemperature, ui::ATTR_LABEL_TEXT,
+        ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
                              "Fluid Temp");
     ui::displayPanel(panel);
     return 0;

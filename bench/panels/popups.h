@@ -16,6 +16,7 @@
     X(kComPanelFrameMonitor, kComPanelNumber, 2, textmsg)                                          \
     X(kComPanelCommandMonitor, kComPanelNumber, 3, textmsg)                                        \
     X(kComPanelPollTimer, kComPanelNumber, 5, timer)                                               \
+    X(kComPanelHealth, kComPanelNumber, 6, textmsg)                                                \
     X(kComPanelTickTimer, kComPanelNumber, 11, timer)                                              \
     X(kStatusPopupText, kStatusPanelNumber, 2, textmsg)                                            \
     X(kHandOverCountdown, kStatusPanelNumber, 3, numeric)

@@ -79,6 +79,7 @@
     X(kRecRedrawTimer, kMainPanel, 55, timer)                                                      \
     X(kMainFlashTimer, kMainPanel, 56, timer)                                                      \
     X(kMainThrottleSetpointFigures, kMainPanel, 57, numeric)                                       \
+    X(kMainCorrectionFactor, kMainPanel, 59, numeric) /* its label names the standard */           \
     X(kMainSetpointControl, kMainPanel, 60, numeric)                                               \
     X(kMainBrakeKnob, kMainPanel, 61, knob)                                                        \
     X(kMainSetpointRing, kMainPanel, 62, ring)                                                     \
@@ -88,6 +89,8 @@
     X(kMainTorqueCaption, kMainPanel, 69, textmsg)                                                 \
     X(kMainPowerCaption, kMainPanel, 71, textmsg)                                                  \
     X(kMainHydraulicAnchor, kMainPanel, 72, textmsg)                                               \
+    X(kMainStatusLine, kMainPanel, 87,                                                             \
+      textmsg) /* where the link tells what it cannot show with values */                          \
     X(kStatusSetpoint, kStatusPanel, 2, numeric)                                                   \
     X(kStatusOilPressure, kStatusPanel, 3, numeric)                                                \
     X(kStatusCoolant, kStatusPanel, 4, numeric)                                                    \

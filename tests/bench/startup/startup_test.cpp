@@ -128,7 +128,7 @@ TEST_F(Startup, ShowsLogoThenTheFittedMainScreenAndRunsTheLoop) {
         EXPECT_EQ(attr(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE), 1);
         // Manual braking is off: its knob waits hidden until the box is ticked.
         EXPECT_EQ(attr(vermbpanl, kMainBrakeKnob, ui::ATTR_VISIBLE), 0);
-        EXPECT_EQ(attr(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED), 0);
+        EXPECT_EQ(attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED), 0);
         EXPECT_EQ(ui::getPanelMenuBar(vermbpanl), MainMenuBarHandle);
     });
     EXPECT_EQ(rc, 0);
@@ -583,7 +583,7 @@ TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
     for (auto [number, kind] : main)
         EXPECT_EQ(attr(vermbpanl, number, ui::ATTR_CTRL_KIND), kind) << number;
     EXPECT_EQ(ui::read::stripChart(vermbpanl, 68).traces.size(), 5u);
-    EXPECT_EQ(attr(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED), 0);
+    EXPECT_EQ(attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED), 0);
     EXPECT_EQ(panelAttrOf(vermbpanl, ui::ATTR_CLOSE_CTRL), kMainQuitButton);
 
     const int logo = ui::loadPanel(0, "vermb1.uir", 9);

@@ -73,6 +73,7 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
         bool lowToHigh;
     };
     std::vector<std::vector<TestPoint>> curves;
+    std::vector<TestPoint> reloaded;
     std::vector<double> seconds;
     runAndQuit([&] {
         runEngineAt(2000.0);
@@ -97,7 +98,26 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
             EXPECT_EQ(g.plots.back().x.size(), 9u);
             EXPECT_EQ(g.plots.back().x.front(), curves.back().front().Revolutions);
         }
+        // The last curve saved from the main screen, erased, and loaded back from its file (the
+        // tick gives the curve buttons back once the test has ended).
+        advance(0.2);
+        answerFile(path("Curves/auto.CRV"));
+        press(vermbpanl, kMainCurveSave);
+        press(vermbpanl, kMainCurveErase);
+        EXPECT_EQ(ArrayEnd, 0);
+        answerFile(path("Curves/auto.CRV"));
+        press(vermbpanl, kMainCurveLoad);
+        std::lock_guard lock(CurveLock);
+        reloaded.assign(AutoTest, AutoTest + ArrayEnd);
     });
+    ASSERT_EQ(reloaded.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const TestPoint &a = curves.back()[i], &b = reloaded[i];
+        EXPECT_NEAR(b.Revolutions, a.Revolutions, 0.5);
+        EXPECT_NEAR(b.Torque, a.Torque, 0.05);
+        EXPECT_NEAR(b.Power, a.Power, 0.05);
+        EXPECT_NEAR(b.DinTorque, a.DinTorque, 0.05);
+    }
     ASSERT_EQ(curves.size(), 2u);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k == 0 ? "low to high" : "high to low");
