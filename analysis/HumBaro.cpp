@@ -104,3 +104,11 @@ int CLOSEBUTTON(int panel, int, int event, void*, int, int) {
     Hum_BaroPanel = 0;
     return 0;
 }
+
+void ResetHumBaro() {
+    BaroMetPress = 0.0;
+    HumidityValue = 0.0;
+    RoomTemp = 0.0;
+    std::lock_guard lock(panelLock);
+    Hum_BaroPanel = 0;
+}

@@ -27,3 +27,6 @@ int CLOSEBUTTON(int panel, int control, int event, void* callbackData, int event
                 int eventData2);
 // Title and labels from the language file; a label text breaks at its first '_'.
 void BenamingenHumBaroPanel();
+
+// The ambient values back to 0 and the panel closed.
+void ResetHumBaro();

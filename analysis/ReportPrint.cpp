@@ -11,6 +11,7 @@
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 #include "bench/panels/vermb7.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -702,4 +703,10 @@ int CLEARCOMBOX(int panel, int, int event, void*, int, int) {
     ui::resetTextBox(panel, kTab3CommentBox, "");
     saveCommentBox(panel);
     return 0;
+}
+
+void ResetReportPrint() {
+    ResetRecord(Company);
+    PrintCurve = PrintTestSettings = PrintMaxRatings = PrintComments = PrintNumericValues = 0;
+    printpanel = printpanel2 = printrepsettpanel = 0;
 }

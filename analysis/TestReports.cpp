@@ -521,3 +521,15 @@ void RegisterTestReportCallbacks() {
     ui::registerCallback("SAVECOMMENTBUT", SAVECOMMENTBUT);
     ui::registerCallback("CLEARCOMBOX", CLEARCOMBOX);
 }
+
+void ResetTestReports() {
+    ReportPanelHandle = Tab1 = Tab2 = Tab3 = 0;
+    Report_HydraulicFlowInGPM = 1.0;
+    MaxTorque = MaxTorqueRpm = MaxPower = MaxPowerRpm = 0;
+    MaxHydrEff = 0;
+    indxMaxHydrEff = 0;
+    std::fill(std::begin(EfficiencyTable), std::end(EfficiencyTable), 0.0);
+    ReportRpm.clear();
+    ReportTorque.clear();
+    ReportPower.clear();
+}

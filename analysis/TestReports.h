@@ -137,3 +137,8 @@ int SAVECOMMENTBUT(int panel, int control, int event, void* callbackData, int ev
                    int eventData2);
 int CLEARCOMBOX(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
+
+// The report window and the print panels closed, what the report computed cleared, the
+// letterhead and print options back to empty.
+void ResetTestReports();
+void ResetReportPrint();

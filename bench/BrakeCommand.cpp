@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <cmath>
 
@@ -293,7 +294,7 @@ void BrakeCommand() {
 }
 
 void ResetBrakeCommand() {
-    RPM.Setpoint = 0.0;
+    ResetRecord(RPM);
     GetStartRPMOnce = 0;
     logcounter = 0;
     TAKE_AVR_OF_SAMPLES = 10;

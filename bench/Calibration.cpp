@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
+#include "bench/BenchState.h"
 
 #include <cmath>
 #include <span>
@@ -215,4 +216,15 @@ void NmCalibrate(double* volts) {
 
 void ResetNmCalibrate() {
     calibrateVolts = 0.0;
+}
+
+void ResetCalibration() {
+    Index_Calibration_Set = 0;
+    for (std::atomic<double>* v :
+         {&Nm_zero, &NmCalVolts_W1, &NmCalVolts_W2, &NmCalVolts_W3, &NmCalibTorque1,
+          &NmCalibTorque2, &NmCalibTorque3, &caltemp, &ampli_fact_FF, &NmPlainMin_FF, &caltempFF})
+        *v = 0.0;
+    ResetRecord(SoftFuelCal);
+    ResetRecord(FuelFlowMeter);
+    ResetNmCalibrate();
 }

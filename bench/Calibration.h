@@ -80,3 +80,6 @@ void WriteCallvalues_FF();
 void NmCalibrate(double* volts);
 // Puts NmCalibrate's smoothing back to 0, as at program start. For tests.
 void ResetNmCalibrate();
+
+// Every calibration record back to 0, as before the calibration files are read.
+void ResetCalibration();

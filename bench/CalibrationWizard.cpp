@@ -289,3 +289,9 @@ int CancelVermCallibration(int, int, int event, void*, int, int) {
     ReadCallvalues();
     return 0;
 }
+
+void ResetCalibrationWizard() {
+    CalibrationPanel = 0;
+    state = 0;
+    liveVolts = 0.0;
+}

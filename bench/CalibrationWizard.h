@@ -37,3 +37,6 @@ void BenamingenCalibratieS();
 // Calibrate, remove the weight, press OK.
 constexpr int kCalStepTextCount = 6;
 extern std::string CalStepText[kCalStepTextCount];
+
+// The wizard closed and back at its first step.
+void ResetCalibrationWizard();

@@ -14,6 +14,7 @@
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +208,7 @@ void DIByte(int* out) {
 
 void ResetCommandWordState() {
     std::lock_guard lk(builderMutex);
+    SplitInt.Int = 0;
     lastSpeedSetpoint = 0.0;
     rampCounter = 0;
     PreviousTestWasTableTest = 0;

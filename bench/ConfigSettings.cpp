@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -557,4 +558,9 @@ void EnableDisableLabcrdRS232() {
 
 bool PortBIsOpen() {
     return PortB.isOpen();
+}
+
+void ResetConfigSettings() {
+    ResetRecord(Program);
+    ResetConfigVariablesToLoadValues();
 }

@@ -227,3 +227,6 @@ TcpRegistrationPlan PlanTcpRegistration(int registeredRole, std::string_view reg
 
 // Port B's state, for the settings dialog and tests.
 bool PortBIsOpen();
+
+// Program and every configuration variable back to its value at program start.
+void ResetConfigSettings();

@@ -410,3 +410,13 @@ int PRINTSTRUCT(int, int, int event, void*, int, int) {
     std::fflush(stdout);
     return 0;
 }
+
+void ResetControlModes() {
+    SoftRPMControlOnOff = 1;
+    for (std::atomic<int>* v : {&Nm_ControlOnOff, &PowerControlManual, &PowerLawModeEnable,
+                                &SetpointControlMode, &BusySwitching_mode, &PulsOnceNm})
+        *v = 0;
+    PowerLaw_MenuItemChecked = BlinkPhase = TorqueBlinkPhase = PowerBlinkPhase = 0;
+    std::fill(std::begin(TypedWord), std::end(TypedWord), '\0');
+    TypedCount = 0;
+}

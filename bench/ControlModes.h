@@ -107,3 +107,7 @@ int RUNTIME_PNL(int panel, int event, void* callbackData, int eventData1, int ev
 // The 22 shared fields of Engine on standard output, one "name<TAB>value" line each.
 int PRINTSTRUCT(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
+
+// Control modes and display units back to their start-up values.
+void ResetControlModes();
+void ResetDisplayUnits();

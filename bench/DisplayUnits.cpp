@@ -268,3 +268,11 @@ void PlotAutoTestCurve(int count) {
     ui::setPlotAttribute(plotgraphpanl, kPrintGraph, Print_PlotHandleRightY, ui::ATTR_PLOT_YAXIS,
                          ui::AXIS_RIGHT_Y);
 }
+
+void ResetDisplayUnits() {
+    NM_TO_FTLBS_Factor = 1.0;
+    PK_to_HP_Factor = 1.0;
+    HydraulicFlowInGPM = 1.0;
+    Calculate_Torque_footPounds = 0;
+    Calculate_kW_HP = 0;
+}

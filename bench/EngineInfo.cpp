@@ -137,3 +137,8 @@ int ExitAboutQVM(int, int, int event, void*, int, int) {
     if (event == ui::EVENT_COMMIT) CloseDialog(panelHandleAboutQVM);
     return 0;
 }
+
+void ResetEngineInfo() {
+    panelHandleMotorGeg = 0;
+    panelHandleAboutQVM = 0;
+}

@@ -21,3 +21,6 @@ void displayAboutQVM();
 int AboutQVM(int menuBar, int menuItem, void* callbackData, int panel); // main menu item 5
 int ExitAboutQVM(int panel, int control, int event, void* callbackData, int eventData1,
                  int eventData2);
+
+// Both dialogs closed (their handles 0).
+void ResetEngineInfo();

@@ -89,3 +89,9 @@ EngineValues& EngineValues::operator=(const EngineValues& other) {
             EngineField(*this, i).store(EngineField(other, i).load());
     return *this;
 }
+
+void ResetEngineValues() {
+    Engine = EngineValues();
+    Engine_avr_sum = EngineValues();
+    Engine_avr = EngineValues();
+}

@@ -68,3 +68,6 @@ extern EngineValues Engine;         // the live record
 extern EngineValues* const ESP;     // points at Engine; what the TCP link sends and fills
 extern EngineValues Engine_avr_sum; // the duration-load test's per-second sums
 extern EngineValues Engine_avr;     // and its 10-second averages
+
+// Engine and both averaging records back to all 0.
+void ResetEngineValues();

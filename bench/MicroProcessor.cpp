@@ -932,3 +932,12 @@ int SET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     lamp(general, SendThrottleControlSettings(1) == 1);
     return 0;
 }
+
+void ResetMicroProcessor() {
+    Daq = DaqValues();
+    Daq2 = DaqValues();
+    ComStatus = 0;
+    FirmwareVersion = 0.0;
+    GetFirmWare.clear();
+    ResetLinkCounters();
+}

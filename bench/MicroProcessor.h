@@ -248,3 +248,7 @@ int GET_THROTTLECONTROL(int panel, int control, int event, void* callbackData, i
                         int eventData2);
 int SET_THROTTLECONTROL(int panel, int control, int event, void* callbackData, int eventData1,
                         int eventData2);
+
+// The decoded frames, the link status, the firmware identification and the counters back to
+// their start-up values. Only while the communication thread is stopped.
+void ResetMicroProcessor();

@@ -2,6 +2,7 @@
 
 #include "platform/modbus/modbus.h"
 #include "platform/ui/ui.h"
+#include "bench/BenchState.h"
 
 ModBusSensorData ModBusData;
 std::atomic<int> ModBusHandle{0};
@@ -99,4 +100,9 @@ double FetchModBusOilPress() {
 }
 double FetchModBusMAP() {
     return ModBusData.MAPValue = modbus::manifoldPress(ModBusHandle);
+}
+
+void ResetModBus() {
+    ResetRecord(ModBusData);
+    ModBusHandle = 0;
 }

@@ -48,3 +48,6 @@ std::int16_t FetchModBusIntakeTemp();
 std::int16_t FetchModBusExhaustTemp();
 double FetchModBusOilPress();
 double FetchModBusMAP();
+
+// The sensor record back to its start-up values and no component open.
+void ResetModBus();

@@ -3,6 +3,7 @@
 #include "bench/PIDSettings.h"
 
 #include "platform/ini/ini.h"
+#include "bench/BenchState.h"
 
 #include <cmath>
 
@@ -86,4 +87,9 @@ bool TorquePidUsable() {
     const double deler = PID_Nm.Deler;
     return std::isfinite(deler) && deler != 0.0 && std::isfinite(PID_Nm.PFactor.load()) &&
            std::isfinite(PID_Nm.IFactor.load()) && std::isfinite(PID_Nm.DFactor.load());
+}
+
+void ResetPIDSettings() {
+    ResetRecord(PID);
+    ResetRecord(PID_Nm);
 }

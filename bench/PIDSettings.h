@@ -33,3 +33,6 @@ bool WritePIDSettings();
 // The torque controller's gains can be used: a divisor that is neither 0 nor infinite or NaN,
 // and finite factors. Until then torque and power modes would only ever send 0 V.
 bool TorquePidUsable();
+
+// Both PID records back to all 0, as before PID.ini is read.
+void ResetPIDSettings();

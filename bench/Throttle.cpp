@@ -11,6 +11,7 @@
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,11 @@ void Dis_EnableButtons(int dim) {
 void ResetThrottleControl() {
     controlCalls = 0;
     buttonsDimmed = 0;
+}
+
+void ResetThrottle() {
+    ResetRecord(Throttle);
+    ResetThrottleControl();
 }
 
 void BenamingenThrottCalib() {

@@ -86,3 +86,6 @@ int DEFAULTTHOTTLE(int panel, int control, int event, void* callbackData, int ev
                    int eventData2);
 // Stores the four calibration keys in tolv.cfg; false when the file could not be written.
 bool WriteThrottleCalibration();
+
+// The throttle record and the control state back to their start-up values.
+void ResetThrottle();

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,15 @@ void ResetTorqueController() {
     for (auto& h : NmHistory)
         h = 0.0;
     NmPidSettingsLoaded = 0;
+}
+
+void ResetTorqueControl() {
+    ResetTorqueController();
+    for (int n = 1; n <= 7; ++n)
+        ResetRecord(*PowerLawFactorSet(n));
+    SetActivePowerLaw(0.0, 0.0);
+    PopUpHandle = 0;
+    TimeOutCntr = 0;
 }
 
 double PID_Nm_regelaar(double setpointInput, double measuredTorque, double* desiredTorque,

@@ -86,3 +86,7 @@ constexpr const char* kPowerLawSection = "Power Law Mode Settings";
 int ReadPLM_Settings();
 // Writes plm.ini afresh with the fourteen values. Returns 1, or 0 when it was not written.
 int SavePLM_Settings();
+
+// The controller state above, the seven power laws, the active law and the hand-over popup
+// back to their start-up values.
+void ResetTorqueControl();

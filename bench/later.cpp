@@ -2,6 +2,8 @@
 
 #include "bench/later.h"
 
+#include "bench/BenchState.h"
+
 #include "bench/EngineValues.h"
 #include "testprograms/autotest.h"
 
@@ -186,4 +188,27 @@ void TCPSendToClientString(EngineValues*)
 void TCPSendString(double, double, double, double, double, double)
 {
     // Filled in later.
+}
+
+void ResetStandIns() {
+    ResetRecord(Hydr);
+    ResetRecord(WaterFlow);
+    ServerConnected = Clientconnected = 0;
+    ResetRecord(EngineLoad);
+    TableTestRun = 0;
+    ResetRecord(DurationLoad);
+    GeneralPanelHandle = 0;
+    PT100[0].minVoltage = 0.0;
+    PT100[0].maxVoltage = 5.0;
+    PT100[0].minTemp = 0.0;
+    PT100[0].maxTemp = 200.0;
+    PT100[1].minVoltage = 1.0;
+    PT100[1].maxVoltage = 5.0;
+    PT100[1].minTemp = 0.0;
+    PT100[1].maxTemp = 150.0;
+    Simulation = 0;
+    ResetRecord(DLV_Active);
+    panelFuelConsumption = 0;
+    Fuelweight = 0.0;
+    Temp1Meas = TMPPlaying = TMPPause = F1TempPrn = 0;
 }

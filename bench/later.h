@@ -185,3 +185,6 @@ void TCPSendToClientString(EngineValues* record);
 // The fuel message to a connected client: speed, torque, power, g/s, g/kWh, weight.
 void TCPSendString(double rpm, double torque, double power, double gramsPerSecond,
                    double gramsPerKWh, double weight);
+
+// The stand-ins' records and flags back to their start-up values.
+void ResetStandIns();

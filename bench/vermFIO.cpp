@@ -292,3 +292,7 @@ void FillLabels(std::size_t lineLimit, std::span<const LanguageText> texts) {
     ReadLanguageSett();
     FillLanguageTexts(DefaultLang.get(), lineLimit, texts);
 }
+
+void ResetLanguageChoice() {
+    DefaultLang.set(" ");
+}

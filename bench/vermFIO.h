@@ -137,3 +137,6 @@ void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
 // The whole procedure of a panel's filler: ReadLanguageSett, then FillLanguageTexts on
 // DefaultLang.
 void FillLabels(std::size_t lineLimit, std::span<const LanguageText> texts);
+
+// The language choice back to its start-up " " (no file chosen yet).
+void ResetLanguageChoice();

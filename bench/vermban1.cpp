@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <string>
 #include <vector>
@@ -541,4 +542,17 @@ void BenamingenHoofdscherm(const char* path) {
         ui::getMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
     FillLanguageTexts(file, kLangLimit82, texts);
     if (pidKnown) ui::setMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed);
+}
+
+void ResetStartUpState() {
+    startuplogohandle = vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = 0;
+    for (auto& slot : Panel)
+        slot = 0;
+    ResetRecord(Screen);
+    ResetRecord(myPanel);
+    myPanelratio = 1.0;
+    ResetRecord(pnlpos);
+    ResetRecord(HoursMeter);
+    InitManifoldPressure = 0.0;
+    InitManifoldPressureExhaust = 0.0;
 }

@@ -121,3 +121,7 @@ void UpdateAfterScreenResize();
 void PlotLogo(int panel);
 // Labels the main screen and its menu from the language file at `path`.
 void BenamingenHoofdscherm(const char* path);
+
+// The main screen's handles, the panel table, the screen geometry, the hour meter and the
+// standstill references back to their start-up values.
+void ResetStartUpState();

@@ -16,6 +16,7 @@
 #include "testprograms/autotest.h"
 #include "bench/EngineInfo.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <cmath>
 #include <mutex>
@@ -339,6 +340,17 @@ int IsRPMStable(double target, double actual) {
 
 void ResetAutoPowerTest() {
     stableCount = 0;
+}
+
+void ResetAutoPowerTestState() {
+    ResetAutoPowerTest();
+    for (std::atomic<double>* v :
+         {&StartRPM, &StopRPM, &StepRPM, &RPMDev, &TimeStable, &StartMinEGT, &StartMaxEGT})
+        *v = 0.0;
+    LowToHigh = 0;
+    AutoTestCVI = 0;
+    AutoTestPanelHandle = 0;
+    menuBar = 0;
 }
 
 // ---- main-menu callbacks ----

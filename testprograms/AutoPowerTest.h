@@ -84,3 +84,6 @@ int TOGGLEDHIGHTOLOW(int panel, int control, int event, void* callbackData, int 
                      int eventData2);
 int STOPAUTOTESTBUT(int panel, int control, int event, void* callbackData, int eventData1,
                     int eventData2);
+
+// The test's settings, run flag and settings panel back to their start-up values.
+void ResetAutoPowerTestState();

@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
 #include "bench/panels/vermb1.h"
+#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,14 @@ int CurveZoomLevel() {
 void ResetCurveGraph() {
     zoomLevel = 0;
     axisPanelOpened = false;
+}
+
+void ResetCurveGraphState() {
+    ResetCurveGraph();
+    ResetRecord(GraphSet);
+    for (double* v : {CRVx1, CRVx2, CRVy1, CRVy2, CRVdelta1, CRVdelta2})
+        std::fill(v, v + kZoomLevels, 0.0);
+    y1_delta = y2_delta = scalefactor = 0.0;
 }
 
 // ---- main-panel buttons ----

@@ -55,3 +55,6 @@ int CLOSE_GRAPH_MANUAL(int panel, int control, int event, void* callbackData, in
 
 // The zoom stack empty and the axis panel as never opened (tests).
 void ResetCurveGraph();
+
+// The graph settings, the zoom stack and the above back to their start-up values.
+void ResetCurveGraphState();

@@ -14,6 +14,7 @@
 #include "testprograms/AutoPowerTest.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
+#include "bench/BenchState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -348,6 +349,16 @@ void ResetSemiAutoTest() {
     stablePeriod = 0;
     stable = 0;
     settingsRead = 0;
+}
+
+void ResetManualTest() {
+    ResetSemiAutoTest();
+    ResetRecord(Sett);
+    LogCount = 0;
+    for (auto& v : pstvRPM)
+        v = 0;
+    pwrcrvlogpanel = SemiSettingsPanel = SemiQuestionPanel = 0;
+    semiMenuBar = savedMenuBar = 0;
 }
 
 // ---- main menu and the test's menu ----

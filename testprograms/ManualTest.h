@@ -76,3 +76,6 @@ int LOWTOHIGH(int panel, int control, int event, void* callbackData, int eventDa
               int eventData2);
 int HIGHTOLOW(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
+
+// The semi-automatic test's settings, log and panels back to their start-up values.
+void ResetManualTest();

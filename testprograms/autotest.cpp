@@ -420,3 +420,21 @@ int ReadCurveDataFromFile(const char* path, int show) {
     TakeOver(c, file.c_str(), show);
     return 1;
 }
+
+void ResetCurveRecord() {
+    {
+        std::lock_guard lock(CurveLock);
+        std::fill(std::begin(AutoTest), std::end(AutoTest), TestPoint{});
+        std::fill(std::begin(Log), std::end(Log), TestPoint{});
+        ArrayEnd = 0;
+        CurvePath.clear();
+    }
+    PlotHandleLeftY = PlotHandleRightY = 0;
+    Print_PlotHandleLeftY = Print_PlotHandleRightY = 0;
+    for (double* column : {rpmreading, nmreadingcorr, kwreading, hlp2, hlp3})
+        std::fill(column, column + kAutoTestPoints, 0.0);
+    HasAutoTestInfo = 0;
+    for (char* text : {MottxtLine1, MottxtLine2, MottxtLine3})
+        text[0] = '\0';
+    datum[0] = '\0';
+}

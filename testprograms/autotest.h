@@ -109,3 +109,6 @@ int WriteCurveDataToFile(const char* path);
 // curve on both graphs. 1 when read; 0 when the file could not be opened, after a message: the
 // curve in memory and CurvePath are then left as they were.
 int ReadCurveDataFromFile(const char* path, int show);
+
+// The curve in memory emptied (under its lock), its plots and engine lines cleared.
+void ResetCurveRecord();

@@ -3,6 +3,7 @@
 // the test playing the operator, and what follows the loop; and the delivered configuration
 // with some keys changed.
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/MicroProcessor.h"
@@ -29,19 +30,12 @@ class ProgramRun : public testsupport::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         fs::setProgramFolder(programFolder());
-        ResetConfigVariablesToLoadValues();
-        HoursMeter.StoredHours = 0.0;
-        HoursMeter.Ticks = 0;
-        NM_TO_FTLBS_Factor = 1.0;
-        PK_to_HP_Factor = 1.0;
-        HydraulicFlowInGPM = 1.0;
-        DefaultLang.set(" ");
+        ResetBenchState();
     }
 
     void TearDown() override {
         endLinks();
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        myPanel = PanelGeometry{};
+        ResetBenchState();
         UiTest::TearDown();
     }
 

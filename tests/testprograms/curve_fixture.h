@@ -20,35 +20,28 @@
 
 namespace curvetest {
 
-// The display units, plot handles and point table as the mode tests leave them, and the rest
-// of what describes the curve, its file and its graph.
-inline void ResetCurveGlobals() {
-    modestest::ResetModeGlobals();
-    CurvePath.clear();
-    MottxtLine1[0] = MottxtLine2[0] = MottxtLine3[0] = datum[0] = '\0';
-    StartRPM = StopRPM = StepRPM = RPMDev = TimeStable = 0.0;
-    Hydr.ShowHydraulic = 0;
-    Hydr.HydrPanel = 0;
-    Hydr.TestFlowSet = Hydr.TestDrukSet = Hydr.TestOlieTSet = Hydr.TestWerkRPMSet = 0;
-    Hydr.TestOliesoortSet[0] = '\0';
-    Program.ChangeLayout2 = 0;
-    ResetCurveGraph();
-    GraphSet = GraphSettings{};
+// The default graph ranges these tests are written for.
+inline void UseCurveDefaults() {
     DefaultCrvRPM = 8000.0;
     DefaultCrvNm = 700.0;
     DefaultCrvKw = 250.0;
-    myPanel.Scale = 1.0;
+}
+
+// Between the cases of one test: the curve, its graph and its test settings as a fresh program
+// holds them.
+inline void ResetCurveGlobals() {
+    ResetCurveRecord();
+    ResetCurveGraphState();
+    ResetAutoPowerTestState();
+    Hydr.TestFlowSet = Hydr.TestDrukSet = Hydr.TestOlieTSet = Hydr.TestWerkRPMSet = 0;
+    Hydr.TestOliesoortSet[0] = '\0';
 }
 
 class CurveFixture : public modestest::ModesFixture {
   protected:
     void SetUp() override {
         ModesFixture::SetUp();
-        ResetCurveGlobals();
-    }
-    void TearDown() override {
-        ResetCurveGlobals();
-        ModesFixture::TearDown();
+        UseCurveDefaults();
     }
 };
 

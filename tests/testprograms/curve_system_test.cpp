@@ -3,6 +3,7 @@
 // communication thread while the operator toggles the torque unit on the main thread, the
 // result saved, erased, loaded back and saved again, and the about box.
 
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -35,10 +36,8 @@ class CurveInProgram : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        ResetCurveGlobals();
-        ResetConfigVariablesToLoadValues();
-        ResetBrakeCommand();
-        AutoTestCVI = 0;
+        ResetBenchState();
+        UseCurveDefaults();
         std::string error;
         ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
     }
@@ -46,10 +45,7 @@ class CurveInProgram : public testsupport::UiTest {
         ui::loop::setRunHook(nullptr, nullptr);
         bench_.stop();
         modbus::destroy(ModBusHandle.exchange(0));
-        AutoTestCVI = 0;
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = 0;
-        myPanel = PanelGeometry{};
-        ResetCurveGlobals();
+        ResetBenchState();
         UiTest::TearDown();
     }
     int runProgram(const std::function<void()>& whileRunning) {

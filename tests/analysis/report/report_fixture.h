@@ -2,6 +2,7 @@
 // A program folder made from res/ with the main screen loaded, metric units, engine mode, and a
 // curve put into memory the way a finished test or a loaded curve file leaves it.
 
+#include "bench/BenchState.h"
 #include "analysis/TestReports.h"
 #include "testprograms/autotest.h"
 #include "bench/ConfigSettings.h"
@@ -40,17 +41,8 @@ class ReportFixture : public testsupport::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         fs::setProgramFolder(programFolder());
+        ResetBenchState();
         DefaultLang.set("lbs\\Engels.lbs");
-        NM_TO_FTLBS_Factor = 1.0;
-        PK_to_HP_Factor = 1.0;
-        HydraulicFlowInGPM = 1.0;
-        Hydr.ShowHydraulic = 0;
-        Hydr.AltBenchSetup = 0;
-        Hydr.HydrPanel = 0;
-        Program.ChangeLayout1 = 0;
-        Program.ChangeLayout2 = 0;
-        Company = CompanyInfo();
-        PrintCurve = PrintTestSettings = PrintMaxRatings = PrintComments = PrintNumericValues = 0;
         vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_X, ui::SCALE_MANUAL, 0, 8000);
@@ -63,9 +55,7 @@ class ReportFixture : public testsupport::UiTest {
 
     void TearDown() override {
         EXITREPORT(0, 0, nullptr, 0);
-        printrepsettpanel = 0;
-        vermbpanl = 0;
-        SetCurve(0);
+        ResetBenchState();
         UiTest::TearDown();
     }
 

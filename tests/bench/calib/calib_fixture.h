@@ -3,6 +3,7 @@
 // modules at a known value, the controller link off and the smoothing states back at 0.
 
 #include "analysis/HumBaro.h"
+#include "bench/BenchState.h"
 #include "bench/Calibration.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
@@ -18,56 +19,17 @@
 
 namespace calibtest {
 
-inline void ResetCalibrationGlobals() {
-    Index_Calibration_Set = 0;
-    for (auto* v :
-         {&Nm_zero, &NmCalVolts_W1, &NmCalVolts_W2, &NmCalVolts_W3, &NmCalibTorque1,
-          &NmCalibTorque2, &NmCalibTorque3, &caltemp, &ampli_fact_FF, &NmPlainMin_FF, &caltempFF})
-        *v = 0.0;
-    SoftFuelCal.UseSoftwareCalibration = 0;
-    SoftFuelCal.UseFiltering = 0;
-    for (auto* v : {&SoftFuelCal.ExtVolt, &SoftFuelCal.ZeroVolt, &SoftFuelCal.LoadcellRangeKg,
-                    &SoftFuelCal.LoadcellSensitivity, &SoftFuelCal.AmplifierValue,
-                    &SoftFuelCal.FuelTankWeightInGrams})
-        *v = 0.0;
-    FuelFlowMeter.UseFlowSensor = 0;
-    FuelFlowMeter.FuelTypeIndex = 0;
-    for (auto* v :
-         {&FuelFlowMeter.ZeroFreq, &FuelFlowMeter.ImpulsesPerLiter, &FuelFlowMeter.DensityFuel})
-        *v = 0.0;
-}
-
 class CalibFixture : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
         fs::setProgramFolder(programFolder());
-        ResetCalibrationGlobals();
-        RS232onoffA = 0;
-        TCPonof = 0;
-        CorFact = 0;
-        AuxTempCorr = 0;
-        BrakeWT = 0.0;
+        ResetBenchState();
         gearBoxEfficiency = 100.0;
-        Engine = EngineValues();
-        Daq = DaqValues();
-        BaroMetPress = 0.0;
-        RoomTemp = 0.0;
-        HumidityValue = 0.0;
-        Hum_BaroPanel = 0;
-        CalibrationPanel = 0;
-        DefaultLang.set(" ");
-        ResetSensorStates();
-        ResetNmCalibrate();
-        ResetCorrectionFactor();
     }
 
     void TearDown() override {
-        Hum_BaroPanel = 0;
-        CalibrationPanel = 0;
-        RS232onoffA = 0;
-        TCPonof = 0;
-        CorFact = 0;
+        ResetBenchState();
         UiTest::TearDown();
     }
 

@@ -55,7 +55,7 @@ TEST_F(CalibrationFiles, TorqueCalibrationWrittenIsReadBack) {
                                         "NmCalVolts_W2", "NmCalVolts_W3", "NmCalibTorque1",
                                         "NmCalibTorque2", "NmCalibTorque3", "Calibration temp"}));
 
-    calibtest::ResetCalibrationGlobals();
+    ResetCalibration();
     ReadCallvalues();
     EXPECT_EQ(Index_Calibration_Set, 1);
     EXPECT_EQ(Nm_zero, 0.512);
@@ -130,7 +130,7 @@ TEST_F(CalibrationFiles, OldFileIsConvertedAndRetired) {
               "Calibration temp = 18.5\r\n");
 
     // The new file holds the conversion, and the next start reads it without a message.
-    calibtest::ResetCalibrationGlobals();
+    ResetCalibration();
     ReadCallvalues();
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(Nm_zero, 0.5);
@@ -198,7 +198,7 @@ TEST_F(CalibrationFiles, FuelCalibrationWrittenIsReadBack) {
                                         "AmplifierValue", "LoadcellRangeKg", "LoadcellSensitivity",
                                         "FuelTankWeightInGrams", "Use Filtering"}));
 
-    calibtest::ResetCalibrationGlobals();
+    ResetCalibration();
     ReadCallvalues_FF();
     EXPECT_EQ(ampli_fact_FF, 25.5);
     EXPECT_EQ(NmPlainMin_FF, 48.0);

@@ -80,7 +80,7 @@ class CalibrationSystem : public calibtest::WizardFixture {
     void acceptAndReload() {
         press(panel(), kCalOkButton);
         EXPECT_TRUE(messages().empty());
-        calibtest::ResetCalibrationGlobals();
+        ResetCalibration();
         ReadCallvalues();
     }
 

@@ -94,7 +94,7 @@ TEST_F(CalibrationWizard, ThreeWeightRunStepsThroughItsStates) {
     press(panel(), kCalOkButton);
     EXPECT_EQ(CalibrationPanel, 0);
     EXPECT_EQ(CalibrationState(), 0);
-    calibtest::ResetCalibrationGlobals();
+    ResetCalibration();
     ReadCallvalues();
     EXPECT_EQ(Index_Calibration_Set, 1);
     EXPECT_NEAR(NmCalVolts_W2, 0.9, 0.0011);

@@ -2,6 +2,7 @@
 // The installed main screen and print copy of the curve graph in a temporary program folder,
 // with every control-mode flag, unit factor and curve global back at its start value.
 
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
@@ -32,49 +33,11 @@ inline void UseDeliveredPidFile() {
     ReadPIDSettings();
 }
 
+// The bench as a fresh program holds it, with the dial ranges these tests are written for.
 inline void ResetModeGlobals() {
-    testsupport::ResetPidRecords();
-    NM_TO_FTLBS_Factor = 1.0;
-    PK_to_HP_Factor = 1.0;
-    HydraulicFlowInGPM = 1.0;
-    Calculate_Torque_footPounds = 0;
-    Calculate_kW_HP = 0;
-    PlotHandleLeftY = PlotHandleRightY = 0;
-    Print_PlotHandleLeftY = Print_PlotHandleRightY = 0;
-    HasAutoTestInfo = 0;
-    SoftRPMControlOnOff = 1;
-    Nm_ControlOnOff = 0;
-    PowerControlManual = 0;
-    PowerLawModeEnable = 0;
-    SetpointControlMode = 0;
-    BusySwitching_mode = 0;
-    PulsOnceNm = 0;
-    PowerLaw_MenuItemChecked = 0;
-    BlinkPhase = TorqueBlinkPhase = PowerBlinkPhase = 0;
-    TypedCount = 0;
-    std::fill(std::begin(TypedWord), std::end(TypedWord), '\0');
-    for (int n = 1; n <= 7; ++n) {
-        PowerLawFactorSet(n)->Exponent = 0.0;
-        PowerLawFactorSet(n)->Coefficient = 0.0;
-    }
-    SetActivePowerLaw(0.0, 0.0);
-    ResetTorqueController();
-    PopUpHandle = 0;
-    EngineLoad.Running = 0;
-    EngineLoad.CurrentRow = 0;
-    for (auto& row : EngineLoad.Row)
-        row.Torque = 0.0;
-    std::fill(std::begin(AutoTest), std::end(AutoTest), TestPoint{});
-    ArrayEnd = 0;
+    ResetBenchState();
     NmDial = 700.0;
     kWDial = 250.0;
-    CorFact = 0;
-    Program.TesterType = 0;
-    Program.SavedSoftRpm = 0;
-    Program.SavedNmControl = 0;
-    Engine = EngineValues();
-    for (auto& slot : Panel)
-        slot = 0;
 }
 
 class ModesFixture : public testsupport::UiTest {
@@ -90,10 +53,6 @@ class ModesFixture : public testsupport::UiTest {
     }
 
     void TearDown() override {
-        vermbpanl = 0;
-        plotgraphpanl = 0;
-        statuspanelhandle = 0;
-        MainMenuBarHandle = 0;
         ResetModeGlobals();
         UiTest::TearDown();
     }

@@ -58,16 +58,7 @@ void ProtectSystem::SetUp() {
     }
     count = 0;
     liveBench = &bench_;
-    ResetWarnings();
-    ResetThrottleControl();
     ResetAllDaqValues();
-    ResetCommandWordState();
-    ResetLinkCounters();
-    ResetSensorStates();
-    ResetMeasurementTick();
-    ResetBrakeCommand();
-    Throttle.SetPoint = 0.0;
-    Throttle.ManualMode = 0;
     statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
     CheckIfConfigFileExist();
     configure("Noks", "1"); // the simulator counts one pulse per revolution
@@ -93,12 +84,6 @@ void ProtectSystem::TearDown() {
     bench_.stop();
     ui::registerCallback("Measure", Measure);
     liveBench = nullptr;
-    ResetWarnings();
-    RS232onoffA = 0;
-    Program.TesterType = 0;
-    Throttle.ControlUnit = 0;
-    PID_Nm.Deler = 0.0;
-    PID_Nm.StartVoltage = 0.0;
     ModesFixture::TearDown();
 }
 

@@ -4,6 +4,7 @@
 // a missing configuration file leaves) and the energy recorder open so the auxiliary input
 // shows its own value.
 
+#include "bench/BenchState.h"
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
@@ -22,43 +23,12 @@
 class SensorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetConfigVariablesToLoadValues();
-        Daq = DaqValues();
-        Daq2 = DaqValues();
-        Engine = EngineValues();
-        ResetSensorStates();
-        ResetCorrectionFactor();
+        ResetBenchState();
         RS232onoffA = 1;
-        TCPonof = 0;
         gearBoxEfficiency = 100.0;
         OilPressSensOnOff = 1;
         BrakeTempSensOnOff = 1;
-        for (auto* g : {&Nm_zero, &NmCalVolts_W1, &NmCalVolts_W2, &NmCalVolts_W3, &NmCalibTorque1,
-                        &NmCalibTorque2, &NmCalibTorque3, &ampli_fact_FF, &NmPlainMin_FF})
-            *g = 0.0;
-        Index_Calibration_Set = 0;
-        for (auto* f :
-             {&SoftFuelCal.ExtVolt, &SoftFuelCal.ZeroVolt, &SoftFuelCal.LoadcellRangeKg,
-              &SoftFuelCal.LoadcellSensitivity, &SoftFuelCal.AmplifierValue,
-              &SoftFuelCal.VoltsPerGram, &SoftFuelCal.CellFullScale,
-              &SoftFuelCal.AmplifiedFullScale, &SoftFuelCal.FuelTankWeightInGrams,
-              &FuelFlowMeter.ZeroFreq, &FuelFlowMeter.ImpulsesPerLiter, &FuelFlowMeter.DensityFuel,
-              &FuelFlowMeter.Frequency, &FuelFlowMeter.MassFlow, &FuelFlowMeter.Total})
-            *f = 0.0;
-        SoftFuelCal.UseFiltering = 0;
-        SetRange(0, 0.0, 5.0, 0.0, 200.0);
-        SetRange(1, 1.0, 5.0, 0.0, 150.0);
-        InitPassed = 0;
-        InitManifoldPressure = 0.0;
-        InitManifoldPressureExhaust = 0.0;
-        Simulation = 0;
         Panel[PanelEnergyRecorder] = 1;
-        ModBusData.ModBusEnable = 0;
-        Throttle.MinimumValue = 0.0;
-        Throttle.MaximumValue = 0.0;
-        Throttle.Reversed = 0;
-        WaterFlow.PulsesPerLitre = 0.0;
-        WaterFlow.KfactorSensor = 0.0;
     }
 
     static void SetRange(int i, double minV, double maxV, double minT, double maxT) {

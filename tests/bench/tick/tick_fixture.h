@@ -3,6 +3,7 @@
 // tick reads at a known value: controller port A in use, a 1:1 bench of tester type 0, a load
 // cell calibrated to 125 Nm per volt above 0.5 V (the simulator's own scaling), no correction.
 
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/Calibration.h"
 #include "bench/CommandWords.h"
@@ -51,66 +52,18 @@ class TickFixture : public testsupport::UiTest {
     }
 
     void TearDown() override {
-        statuspanelhandle = 0;
-        vermbpanl = 0;
+        ResetBenchState();
         UiTest::TearDown();
     }
 
     // Everything the tick reads or keeps, back to the state the tests start from.
     void ResetTickState() {
+        const int main = vermbpanl, status = statuspanelhandle; // the panels stay loaded
+        ResetBenchState();
+        vermbpanl = main;
+        statuspanelhandle = status;
         testsupport::UseSimulatorBench();
-        CorFact = 0;
-        MaxRpmSlewRate = 250.0;
-        Program.TesterType = 0;
-        Program.ChangeLayout1 = 0;
-        Program.ChangeLayout2 = 0;
-        Program.CoverOpen = 0;
-        Program.BrakeSwitchOpen = 0;
-        Program.EgtStartOk = 0;
-        Program.RelayPending = 0;
-
-        Daq = DaqValues();
-        Daq2 = DaqValues();
-        ResetAllDaqValues();
-        ResetCommandWordState();
-        ResetSensorStates();
-        ResetAirFlowState();
-        ResetCorrectionFactor();
-        ResetMeasurementTick();
-        ResetBrakeCommand();
-        ResetAutoPowerTest();
-        Engine = EngineValues();
-
-        SoftRPMControlOnOff = 1;
-        Nm_ControlOnOff = 0;
-        BusySwitching_mode = 0;
-        SetpointControlMode = 0;
-        PowerControlManual = 0;
-        PowerLawModeEnable = 0;
-        AutoTestCVI = 0;
-        TableTestRun = 0;
-        DurationLoad.Running = 0;
-        EngineLoad.Running = 0;
-        ArrayEnd = 0;
-        HoursMeter.Ticks = 0;
-        HoursMeter.StoredHours = 0.0;
-        Hydr.ShowHydraulic = 0;
-        Hydr.HydrPanel = 0;
-        Hydr.AltBenchSetup = 0;
-        Temp1Meas = 0;
-        TMPPlaying = 0;
-        TMPPause = 0;
-        F1TempPrn = 0;
-        BrakeWarningActive = 0;
-        PID_Nm.StartVoltage = 0.0;
-        NM_TO_FTLBS_Factor = 1.0;
-        PK_to_HP_Factor = 1.0;
-        Simulation = 0;
-        for (auto& slot : Panel)
-            slot = 0;
-        ResetStripChart();
-        for (TestPoint& p : AutoTest)
-            p = TestPoint();
+        ResetAllDaqValues(); // the link's values with no frame received
     }
 
     void ticks(int n) {

@@ -12,6 +12,7 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
+#include "bench/BenchState.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/autotest.h"
@@ -22,39 +23,11 @@
 
 namespace powertest {
 
+// A fresh bench in a room at 20 degC and 1013 mbar.
 inline void ResetPowerTestGlobals() {
-    StartRPM = StopRPM = StepRPM = RPMDev = TimeStable = 0.0;
-    StartMinEGT = StartMaxEGT = 0.0;
-    LowToHigh = 0;
-    AutoTestCVI = 0;
-    AutoTestPanelHandle = 0;
-    ResetAutoPowerTest();
-    ResetBrakeCommand();
-    ResetSemiAutoTest();
-    Sett.CatchArea = 0;
-    Sett.TestDirection = 0;
-    Sett.StableSec = 0.0;
-    Sett.StableArea = 0;
-    pwrcrvlogpanel = 0;
-    LogCount = 0;
-    std::fill(std::begin(AutoTest), std::end(AutoTest), TestPoint{});
-    std::fill(std::begin(Log), std::end(Log), TestPoint{});
-    ArrayEnd = 0;
-    SoftRPMControlOnOff = 1;
-    Nm_ControlOnOff = 0;
-    NM_TO_FTLBS_Factor = 1.0;
-    PK_to_HP_Factor = 1.0;
-    Calculate_Torque_footPounds = 0;
-    Calculate_kW_HP = 0;
-    PlotHandleLeftY = PlotHandleRightY = Print_PlotHandleLeftY = Print_PlotHandleRightY = 0;
-    HasAutoTestInfo = 0;
-    CorFact = 0;
-    ResetCorrectionFactor();
+    ResetBenchState();
     RoomTemp = 20.0;
     BaroMetPress = 1013.0;
-    Program.TesterType = 0;
-    Program.EgtStartOk = 0;
-    Engine = EngineValues();
 }
 
 // The main screen, its menu bar and the automatic test's status panel, loaded as start-up
@@ -76,7 +49,6 @@ class PowerFixture : public testsupport::UiTest {
 
     void TearDown() override {
         ResetPowerTestGlobals();
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = 0;
         UiTest::TearDown();
     }
 };
