@@ -28,8 +28,8 @@ std::string CurveFile() {
         std::filesystem::remove_all(made, ec);
     });
     ui::setPanelFolder(BENCH_PROGRAM_DIR "/panels");
-    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-    plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+    plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
     if (vermbpanl <= 0 || plotgraphpanl <= 0) std::abort();
     for (int i = 0; i < kAutoTestPoints; ++i) {
         TestPoint& p = AutoTest[i];

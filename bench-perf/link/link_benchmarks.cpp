@@ -21,6 +21,7 @@
 
 #include "bench-perf/tickstamps.h"
 #include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +85,7 @@ BENCHMARK(BM_DecodeFrame);
 // splitdata: the decoder, the bench's rules, the copy for the readers and the frame monitor.
 void BM_SplitData(benchmark::State& state) {
     ui::setPanelFolder(BENCH_PROGRAM_DIR "/panels");
-    Panel[PanelController] = ui::loadPanel(0, "popups.uir", 1);
+    Panel[PanelController] = ui::loadPanel(0, "popups.uir", kComPanelNumber);
     if (Panel[PanelController] <= 0) {
         state.SkipWithError("cannot load the communication panel");
         return;
@@ -117,8 +118,8 @@ class LinkProgram {
                     stdfs::copy_options::recursive, ec);
         fs::setProgramFolder(dir_);
         ui::setPanelFolder(dir_ + "/panels");
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-        statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", 10) : 0;
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+        statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;
         testsupport::UseSimulatorBench();
         RS232onoffB = 0;
         comportA = 1;

@@ -41,7 +41,7 @@ constexpr double kBand = 1.0;          // Nm
 
 void ConfigureBench() {
     ui::setPanelFolder(BENCH_PROGRAM_DIR "/panels");
-    if (vermbpanl <= 0) vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+    if (vermbpanl <= 0) vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     // The delivered configuration, calibration and torque PID, with one speed pulse per
     // revolution as the simulator counts.
     RS232onoffA = 1;

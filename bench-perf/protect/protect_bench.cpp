@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "tests/support/simbench.h"
 #include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ void BM_LimitToFirstProtectiveWord(benchmark::State& state) {
     testsupport::SimBench sim;
     bench = &sim;
     std::string error;
-    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0 || !sim.start(dir, 1, error, testsupport::SimBench::kProgramReadTimeout)) {
         state.SkipWithError(error.empty() ? "cannot load the main screen" : error.c_str());
         return;

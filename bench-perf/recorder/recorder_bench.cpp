@@ -67,7 +67,7 @@ void BM_PlaybackStep(benchmark::State& state) {
     ui::setFrontEnd(frontEnd);
     const std::string dir = freshFolder();
     ui::setPanelFolder(dir + "/panels");
-    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0) {
         state.SkipWithError("cannot load the main screen");
         return;

@@ -9,6 +9,7 @@
 #include "platform/qt/qtui.h"
 #include "platform/ui/ui.h"
 #include "bench/panels/vermb7.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     fs::setProgramFolder(BENCH_PROGRAM_DIR);
     if (::chdir(BENCH_PROGRAM_DIR) != 0) return 1;
     ui::setPanelFolder(std::string(BENCH_PROGRAM_DIR) + "/panels");
-    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0) return 1;
     fillCurve();
     benchmark::RunSpecifiedBenchmarks();

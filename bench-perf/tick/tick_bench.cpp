@@ -32,6 +32,7 @@
 #include "bench/panels/popups.h"
 
 #include "bench-perf/tickstamps.h"
+#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,8 +77,8 @@ void benchSettings() {
 }
 
 bool loadMainScreen() {
-    vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-    statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", 10) : 0;
+    vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+    statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;
     return statuspanelhandle > 0;
 }
 

@@ -8,6 +8,7 @@
 #include "bench/MicroProcessor.h"
 #include "bench/later.h"
 #include "platform/ui/ui.h"
+#include "bench/panels/popups.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The frame monitor is part of decoding, so the communication panel is loaded.
     ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
-    Panel[PanelController] = ui::loadPanel(0, "popups.uir", 1);
+    Panel[PanelController] = ui::loadPanel(0, "popups.uir", kComPanelNumber);
     ResetAllDaqValues();
     return 0;
 }

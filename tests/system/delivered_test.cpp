@@ -2,6 +2,7 @@
 // files in a fresh program folder, the simulator on the controller port, and the operator's
 // view of what the bench does.
 
+#include "bench/BenchState.h"
 #include "analysis/HumBaro.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
@@ -20,7 +21,6 @@
 #include "platform/modbus/modbus.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
-#include "support/pid_records.h"
 #include "support/program_run.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb3.h"
@@ -46,7 +46,6 @@ class Delivered : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        testsupport::ResetPidRecords();
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
@@ -60,8 +59,6 @@ class Delivered : public startuptest::ProgramRun {
         if (sim_) sim_->stop();
         SoftRPMControlOnOff = 1;
         Nm_ControlOnOff = PowerControlManual = PowerLawModeEnable = SetpointControlMode = 0;
-        testsupport::ResetPidRecords();
-        ResetTorqueController();
         ProgramRun::TearDown();
     }
 

@@ -43,7 +43,7 @@ class ReportFixture : public testsupport::UiTest {
         fs::setProgramFolder(programFolder());
         ResetBenchState();
         DefaultLang.set("lbs\\Engels.lbs");
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_X, ui::SCALE_MANUAL, 0, 8000);
         ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_LEFT_Y, ui::SCALE_MANUAL, 0, 600);

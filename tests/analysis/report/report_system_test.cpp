@@ -1,6 +1,7 @@
 // The report in the running program: start-up from the delivered files, the operator opens the
 // report over a finished curve, saves a comment and prints, and the program shuts down.
 
+#include "bench/BenchState.h"
 #include "report_fixture.h"
 
 #include "bench/MicroProcessor.h"
@@ -15,10 +16,10 @@ class ReportInProgram : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder());
         // Without a controller plugged in the port does not open; the program goes on.
         writeFile("serialports.ini", "[Ports]\r\n1 = " + path("no-controller") + "\r\n");
-        ResetConfigVariablesToLoadValues();
         NM_TO_FTLBS_Factor = 1.0;
         PK_to_HP_Factor = 1.0;
         DefaultLang.set(" ");
@@ -30,6 +31,7 @@ class ReportInProgram : public testsupport::UiTest {
         EXITREPORT(0, 0, nullptr, 0);
         vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
         myPanel = PanelGeometry{};
+        ResetBenchState();
         UiTest::TearDown();
     }
 };

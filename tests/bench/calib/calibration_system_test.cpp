@@ -1,6 +1,7 @@
 // The calibration wizard against the simulated controller's load cell: after a one-weight and a
 // three-weight run the torque reader gives the torque the simulator applies.
 
+#include "bench/BenchState.h"
 #include "wizard_fixture.h"
 
 #include "bench/CommandWords.h"
@@ -28,8 +29,6 @@ class CalibrationSystem : public calibtest::WizardFixture {
         Total_Noks = 1.0;
         Program.Ratio = 1.0;
         ResetAllDaqValues();
-        ResetCommandWordState();
-        ResetLinkCounters();
         std::string error;
         ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
         sim("set noise 0");

@@ -1,6 +1,7 @@
 // The key table of [Configuration Settings], reading the section, applying it to the main
 // screen, the axis table, the TCP step and the serial ports.
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 
 #include "bench/later.h"
@@ -74,14 +75,14 @@ class Settings : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder()); // relative paths resolve against it
         ui::setPanelFolder(BENCH_SOURCE_DIR "/tests/bench/config/panels");
         fs::deleteFile("tolv.cfg");
-        ResetConfigVariablesToLoadValues();
         ServerConnected = 0;
         Clientconnected = 0;
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ASSERT_GT(plotgraphpanl, 0) << ui::lastError();
     }
@@ -89,6 +90,7 @@ class Settings : public testsupport::UiTest {
         ui::discardPanel(vermbpanl);
         ui::discardPanel(plotgraphpanl);
         vermbpanl = plotgraphpanl = 0;
+        ResetBenchState();
         UiTest::TearDown();
     }
 

@@ -1,11 +1,11 @@
 // PID.ini: the delivered backup read into both records, keys and files that are absent, and the
 // writer's file.
 
+#include "bench/BenchState.h"
 #include "bench/PIDSettings.h"
 #include "bench/vermFIO.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "support/pid_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ class PidFile : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder());
-        testsupport::ResetPidRecords();
     }
     void TearDown() override {
-        testsupport::ResetPidRecords();
+        ResetBenchState();
         UiTest::TearDown();
     }
 };

@@ -23,10 +23,10 @@ class EngineInfo : public testsupport::UiTest {
         MottxtLine1[0] = MottxtLine2[0] = MottxtLine3[0] = datum[0] = '\0';
         panelHandleMotorGeg = panelHandleAboutQVM = 0;
         myPanel.Scale = 1.0;
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
-        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
+        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", kMainMenuBar);
         ASSERT_GT(MainMenuBarHandle, 0) << ui::lastError();
     }
     void TearDown() override {

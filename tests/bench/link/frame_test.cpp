@@ -127,7 +127,7 @@ TEST_F(Frames, CoverAndBrakeSwitchAreSupervisedOnlyFromTheFiftiethFrame) {
 }
 
 TEST_F(Frames, FrameMonitorShowsWordsChannelAndCheckByte) {
-    Panel[PanelController] = ui::loadPanel(0, "popups.uir", 1);
+    Panel[PanelController] = ui::loadPanel(0, "popups.uir", kComPanelNumber);
     ASSERT_GT(Panel[PanelController], 0);
     Daq.FlowFreq = 12.9; // shown as held before this frame
     Fields f;

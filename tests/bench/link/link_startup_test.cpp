@@ -3,6 +3,7 @@
 // its stable device name. A controller that does not identify itself leaves the measurement off
 // and says so; one that goes away and comes back on the same name is found again.
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
@@ -27,12 +28,11 @@ class LinkStartup : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder());
-        ResetConfigVariablesToLoadValues();
         HoursMeter.StoredHours = 0.0;
         HoursMeter.Ticks = 0;
         DefaultLang.set(" ");
-        ResetLinkCounters();
         bench_.useDeviceLink(path("ttyBENCH0"));
         std::string error;
         // The delivered configuration uses controller port A, port number 1.
@@ -45,6 +45,7 @@ class LinkStartup : public testsupport::UiTest {
         modbus::destroy(ModBusHandle.exchange(0));
         vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
         myPanel = PanelGeometry{};
+        ResetBenchState();
         UiTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 // dialogs, the power popup menu, the flashing indicators, the set-point source, manual brake and
 // throttle, the hour meter and the record print-out.
 
+#include "bench/BenchState.h"
 #include "modes_fixture.h"
 
 #include "bench/vermFIO.h"
@@ -32,7 +33,6 @@ class ControlModes : public ModesFixture {
         RS232onoffA = 1;
         TCPonof = 0;
         Daq2 = DaqValues();
-        ResetSensorStates();
         std::snprintf(TitleTurnPot, sizeof TitleTurnPot, "Set-point potentiometer");
         std::snprintf(TurnPotLeft, sizeof TurnPotLeft, "Turn it left");
         std::snprintf(TurnPotRight, sizeof TurnPotRight, "Turn it right");
@@ -41,7 +41,6 @@ class ControlModes : public ModesFixture {
     void TearDown() override {
         RS232onoffA = 0;
         Daq2 = DaqValues();
-        ResetSensorStates();
         ModesFixture::TearDown();
     }
 
@@ -342,7 +341,7 @@ class HourMeter : public ModesFixture {
     void SetUp() override {
         ModesFixture::SetUp();
         ASSERT_TRUE(fs::copyFile("tolv.bck", "tolv.cfg"));
-        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
+        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", kMainMenuBar);
         ASSERT_GT(MainMenuBarHandle, 0);
     }
     void TearDown() override {

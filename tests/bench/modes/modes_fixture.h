@@ -17,8 +17,8 @@
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "support/pid_records.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ class ModesFixture : public testsupport::UiTest {
         UiTest::SetUp();
         ResetModeGlobals();
         ui::registerCallback("thePanelCallback", thePanelCallback);
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
-        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
+        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ASSERT_GT(plotgraphpanl, 0) << ui::lastError();
     }

@@ -2,6 +2,7 @@
 // the communication thread and the virtual clock: the operator chooses the mode on the main
 // screen, the tick drives the brake, and the simulator's engine and eddy-current brake answer.
 
+#include "bench/BenchState.h"
 #include "modes_fixture.h"
 
 #include "bench/Calibration.h"
@@ -27,7 +28,7 @@ class TorqueLoop : public ModesFixture {
     void SetUp() override {
         ModesFixture::SetUp();
         if (HasFatalFailure()) return;
-        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
+        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel);
         CheckIfConfigFileExist();
         configure("Noks", 1); // the simulator counts one pulse per revolution
         // The delivered oil-temperature sensor type does not read the simulator's sensor: its
@@ -36,11 +37,6 @@ class TorqueLoop : public ModesFixture {
         ReadCallvalues();
         testsupport::UseDeliveredTorquePid();
         ResetAllDaqValues();
-        ResetCommandWordState();
-        ResetLinkCounters();
-        ResetSensorStates();
-        ResetMeasurementTick();
-        ResetBrakeCommand();
 
         std::string error;
         ASSERT_TRUE(bench_.start(programFolder(), comportA, error)) << error;
@@ -168,7 +164,7 @@ TEST_F(TorqueLoop, ManualBrakeAndThrottleWordsReachTheController) {
 }
 
 TEST_F(TorqueLoop, HourMeterShowsTheRunningHoursAndResets) {
-    MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
+    MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", kMainMenuBar);
     HoursMeter.StoredHours = 12.5;
     HoursMeter.Ticks = 0;
     pickMenu(MainMenuBarHandle, kMenuHourMeter);

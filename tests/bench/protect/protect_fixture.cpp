@@ -59,7 +59,7 @@ void ProtectSystem::SetUp() {
     count = 0;
     liveBench = &bench_;
     ResetAllDaqValues();
-    statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
+    statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel);
     CheckIfConfigFileExist();
     configure("Noks", "1"); // the simulator counts one pulse per revolution
     // Sensor kinds that read the simulator's oil senders (0.5..4.5 V for 0..10 bar, NTC).

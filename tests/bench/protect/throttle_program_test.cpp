@@ -2,6 +2,7 @@
 // slider drives the simulator's actuator, a warning closes the throttle again, and a pulse count
 // whose speed words would reach the actuator's words is told at start-up.
 
+#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
@@ -18,7 +19,6 @@ class DeliveredThrottle : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        ResetWarnings();
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
@@ -30,7 +30,6 @@ class DeliveredThrottle : public startuptest::ProgramRun {
     void TearDown() override {
         endLinks();
         if (sim_) sim_->stop();
-        ResetWarnings();
         Throttle.ControlUnit = 0;
         Throttle.SetPoint = 0.0;
         ProgramRun::TearDown();

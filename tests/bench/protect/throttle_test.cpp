@@ -1,6 +1,7 @@
 // The throttle's closed-loop step and its factory values, the throttle-closing and brake-down
 // steps of the protections, and a warning whose panel cannot be loaded.
 
+#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
@@ -26,13 +27,11 @@ class ThrottleSteps : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder());
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ResetAllDaqValues();
-        ResetCommandWordState();
-        ResetThrottleControl();
-        ResetWarnings();
         // The position comes as the second bench PC sends it: no smoothing in the way.
         RS232onoffA = 0;
         TCPonof = 3;
@@ -50,9 +49,9 @@ class ThrottleSteps : public testsupport::UiTest {
     }
 
     void TearDown() override {
-        ResetWarnings();
         TCPonof = 0;
         vermbpanl = 0;
+        ResetBenchState();
         UiTest::TearDown();
     }
 

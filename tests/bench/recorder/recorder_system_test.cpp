@@ -2,6 +2,7 @@
 // files against the simulated controller, then record, pause, stop, save, clear, open and play
 // back with the tape buttons, the file dialogs answered as the operator would.
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
@@ -42,9 +43,8 @@ class RecorderProgram : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
+        ResetBenchState();
         fs::setProgramFolder(programFolder());
-        ResetConfigVariablesToLoadValues();
-        ResetStripChart();
         benchsim::Options options;
         options.programFolder = programFolder();
         options.port = 1;
@@ -58,7 +58,7 @@ class RecorderProgram : public testsupport::UiTest {
         StopCommunicationThread();
         if (sim_) sim_->stop();
         vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        ResetStripChart();
+        ResetBenchState();
         UiTest::TearDown();
     }
 

@@ -22,7 +22,7 @@ class Recorder : public TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
         if (HasFatalFailure()) return;
-        com_ = ui::loadPanel(0, "popups.uir", 1);
+        com_ = ui::loadPanel(0, "popups.uir", kComPanelNumber);
         ASSERT_GT(com_, 0) << ui::lastError();
         Panel[PanelController] = com_;
         ui::setCtrlAttribute(com_, kComPanelTickTimer, ui::ATTR_ENABLED, 1);

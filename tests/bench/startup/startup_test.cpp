@@ -2,9 +2,14 @@
 // temporary program folder, the main screen it leaves, the shut-down through the quit button,
 // the panel files, the language files and the main screen's texts.
 
+#include "bench/BenchState.h"
+#include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/EngineValues.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/PIDSettings.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
@@ -14,6 +19,7 @@
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
+#include "testprograms/autotest.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 
@@ -227,7 +233,7 @@ TEST_F(Startup, DisplayHeightDecidesTheScaleOfEveryPanel) {
             top = panelAttrOf(vermbpanl, ui::ATTR_TOP);
             left = panelAttrOf(vermbpanl, ui::ATTR_LEFT);
             // A panel opened later: 360 x 150 as loaded.
-            const int popup = ui::loadPanel(0, "popups.uir", 2);
+            const int popup = ui::loadPanel(0, "popups.uir", kStatusPanelNumber);
             ResizePanel(popup, 0);
             popupHeight = panelAttrOf(popup, ui::ATTR_HEIGHT);
             popupWidth = panelAttrOf(popup, ui::ATTR_WIDTH);
@@ -249,7 +255,7 @@ TEST_F(Startup, DisplayHeightDecidesTheScaleOfEveryPanel) {
 
 TEST_F(Startup, ResizeBeforeTheMainPanelIsFittedKeepsSizesAndCentres) {
     myPanel.Scale = 1.0;
-    const int popup = ui::loadPanel(0, "popups.uir", 2);
+    const int popup = ui::loadPanel(0, "popups.uir", kStatusPanelNumber);
     ASSERT_GT(popup, 0);
     ResizePanel(popup, 1);
     EXPECT_EQ(panelAttrOf(popup, ui::ATTR_WIDTH), 360);
@@ -383,9 +389,9 @@ class MainScreen : public Startup {
   protected:
     void SetUp() override {
         Startup::SetUp();
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
-        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
+        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", kMainMenuBar);
         ASSERT_GT(MainMenuBarHandle, 0) << ui::lastError();
     }
 };
@@ -493,7 +499,7 @@ TEST_F(MainScreen, CaptionsAreCentredUnderTheirMetersAfterAResize) {
 }
 
 TEST_F(MainScreen, LogoCurveIsTorqueInYellowThenScaledPowerInRed) {
-    const int logo = ui::loadPanel(0, "vermb1.uir", 9);
+    const int logo = ui::loadPanel(0, "vermb1.uir", kLogoPanel);
     ASSERT_GT(logo, 0);
     PlotLogo(logo);
     const ui::read::GraphState g = graph(logo, kLogoGraph);
@@ -586,10 +592,10 @@ TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
     EXPECT_EQ(attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED), 0);
     EXPECT_EQ(panelAttrOf(vermbpanl, ui::ATTR_CLOSE_CTRL), kMainQuitButton);
 
-    const int logo = ui::loadPanel(0, "vermb1.uir", 9);
-    const int status = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
-    const int plot = ui::loadPanel(0, "vermb1.uir", 4);
-    const int popup = ui::loadPanel(0, "popups.uir", 2);
+    const int logo = ui::loadPanel(0, "vermb1.uir", kLogoPanel);
+    const int status = ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel);
+    const int plot = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
+    const int popup = ui::loadPanel(0, "popups.uir", kStatusPanelNumber);
     const std::vector<std::pair<int, std::vector<K>>> others = {
         {logo, {{kLogoGraph, ui::KIND_GRAPH}, {kLogoStatusText, ui::KIND_TEXT_MESSAGE}}},
         {status,
@@ -625,3 +631,36 @@ TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
 }
 
 } // namespace
+
+// A whole start-up sets globals in nearly every module; one reset must take all of them back to
+// what a fresh program holds, or the next test (or a restart in the same process) starts from
+// the last run's bench.
+TEST_F(Startup, ResetBenchStateUndoesAWholeProgramRun) {
+    runProgram();
+    ASSERT_TRUE(loopReached_);
+    endLinks();
+    ResetBenchState();
+    for (const ConfigKey& k : ConfigKeys()) {
+        SCOPED_TRACE(k.name);
+        if (k.target.text != nullptr)
+            EXPECT_STREQ(k.target.text, "");
+        else
+            EXPECT_EQ(k.target.number(), k.loadValue);
+    }
+    EXPECT_EQ(Program.Ratio, 0.0);
+    EXPECT_EQ(vermbpanl, 0);
+    EXPECT_EQ(MainMenuBarHandle, 0);
+    for (const auto& slot : Panel)
+        EXPECT_EQ(slot, 0);
+    EXPECT_EQ(HoursMeter.StoredHours, 0.0);
+    EXPECT_EQ(myPanelratio, 1.0);
+    EXPECT_EQ(DefaultLang.get(), " ");
+    EXPECT_EQ(PID_Nm.Deler, 0.0);
+    EXPECT_EQ(Index_Calibration_Set, 0);
+    EXPECT_EQ(Nm_zero, 0.0);
+    EXPECT_EQ(SoftRPMControlOnOff, 1);
+    EXPECT_EQ(NM_TO_FTLBS_Factor, 1.0);
+    EXPECT_EQ(ComStatus, 0);
+    EXPECT_EQ(ArrayEnd, 0);
+    EXPECT_EQ(Engine.RPMreal, 0.0);
+}

@@ -23,6 +23,7 @@
 #include "support/harness.h"
 #include "support/simbench.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ class TickFixture : public testsupport::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         fs::setProgramFolder(programFolder());
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
-        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
+        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel);
         ASSERT_GT(statuspanelhandle, 0) << ui::lastError();
         ResetTickState();
     }

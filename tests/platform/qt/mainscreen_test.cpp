@@ -2,6 +2,7 @@
 // another.
 
 #include "fixture.h"
+#include "bench/panels/vermb1.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -50,7 +51,7 @@ TEST_P(QtMainScreen, LabelsKeepClearOfEachOther) {
     m.maxW = screen.width();
     m.maxH = screen.height();
     ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
-    const int p = ui::loadPanel(0, "vermb1.uir", 11);
+    const int p = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     ASSERT_GT(p, 0) << ui::lastError();
     // As start-up fits it: the height less 40 decides, the width keeps the aspect ratio.
     int h0 = 0, w0 = 0;
@@ -100,7 +101,7 @@ QAccessibleInterface* accessible(int panel, int ctrl) {
 // unit in force, and a unit button it can press.
 TEST(QtMainScreenAccess, SpeedReadsAndUnitButtonsTellAndTakeTheirState) {
     ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
-    const int p = ui::loadPanel(0, "vermb1.uir", 11);
+    const int p = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     ASSERT_GT(p, 0) << ui::lastError();
     ui::displayPanel(p);
     ui::setCtrlVal(p, 7, 2450.0);

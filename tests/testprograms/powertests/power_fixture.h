@@ -16,6 +16,7 @@
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/autotest.h"
+#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,12 @@ class PowerFixture : public testsupport::UiTest {
         UiTest::SetUp();
         fs::setProgramFolder(programFolder());
         ResetPowerTestGlobals();
-        vermbpanl = ui::loadPanel(0, "vermb1.uir", 11);
+        vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
-        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", 3);
+        MainMenuBarHandle = ui::loadMenuBar(vermbpanl, "vermb1.uir", kMainMenuBar);
         ASSERT_GT(MainMenuBarHandle, 0) << ui::lastError();
-        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
-        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
+        statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel);
+        plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
         ASSERT_GT(statuspanelhandle, 0) << ui::lastError();
     }
 
