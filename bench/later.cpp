@@ -48,38 +48,10 @@ std::atomic<int> GeneralPanelHandle{0};
 PT100Range PT100[2] = {{0.0, 5.0, 0.0, 200.0}, {1.0, 5.0, 0.0, 150.0}};
 
 
-std::atomic<int> Simulation{0};
-
-char RecIndRealTime[84] = "Real time";
-char RecIndRecording[84] = "Recording";
-char RecIndPause[84] = "Pause";
-char RecIndPlay[84] = "Play";
-char RecIndDblSpeed[84] = "Double speed";
-char RecIndNoData[84] = "No data";
-char OpenYourFile[84] = "Open your file";
-char SaveYourFile[84] = "Save your file";
-char Aboutqvm[84] = " ";
-
 void Read_Hydraulic_Settings()
 {
     // Filled in later.
 }
-
-void LanguageChecked()
-{
-    // Filled in later.
-}
-
-void SetSettingsForMenubar()
-{
-    // Filled in later.
-}
-
-void DisableMenubarEddyC(int)
-{
-    // Filled in later.
-}
-
 
 void CheckTCPreg()
 {

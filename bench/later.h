@@ -103,27 +103,11 @@ struct PT100Range {
 };
 extern PT100Range PT100[2];
 
-// ---- main menu ----
-extern std::atomic<int> Simulation; // 1 while the speed simulation item is checked
-
-// ---- main-screen text buffers, filled by the main screen's label filler ----
-extern char RecIndRealTime[84]; // recorder states, the label of the index display
-extern char RecIndRecording[84];
-extern char RecIndPause[84];
-extern char RecIndPlay[84];
-extern char RecIndDblSpeed[84];
-extern char RecIndNoData[84];
-extern char OpenYourFile[84]; // titles of the file dialogs
-extern char SaveYourFile[84];
-extern char Aboutqvm[84]; // title of the about box
+// The main menu, its dimming rules and the main screen's text buffers have their own module now.
+#include "bench/MainMenu.h"
 
 // ---- hydraulic pump test mode ----
 void Read_Hydraulic_Settings();
-
-// ---- main menu ----
-void LanguageChecked();
-void SetSettingsForMenubar();
-void DisableMenubarEddyC(int dim); // 1 dims the main menu's top entries, 0 undims them
 
 // ---- TCP link ----
 void CheckTCPreg();
