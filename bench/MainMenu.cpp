@@ -4,7 +4,6 @@
 #include "bench/MainMenu.h"
 
 #include "analysis/HumBaro.h"
-#include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
@@ -136,21 +135,10 @@ void RelabelMainScreen(const char* file) {
                              RecorderStates()[state.index]);
 }
 
-void RelabelCalibrationWizard() {
-    const std::vector<std::string> steps(CalStepText, CalStepText + kCalStepTextCount);
-    std::string upper, lower;
-    ui::getCtrlVal(CalibrationPanel, kCalUpperLine, upper);
-    ui::getCtrlVal(CalibrationPanel, kCalLowerLine, lower);
-    const ShownText u = Remember(upper, steps), l = Remember(lower, steps);
-    BenamingenCalibratieS();
-    if (u.index >= 0) ui::setCtrlVal(CalibrationPanel, kCalUpperLine, CalStepText[u.index]);
-    if (l.index >= 0) ui::setCtrlVal(CalibrationPanel, kCalLowerLine, CalStepText[l.index]);
-}
-
-// Every open window with texts of its own follows the switch, not only the main screen. Each
-// filler reads the stored choice, so this runs after it has been stored.
+// Every window with texts of its own that can be open while the menu is usable follows the
+// switch, not only the main screen (the windows that run alone dim the menu). Each filler reads
+// the stored choice, so this runs after it has been stored.
 void RelabelOpenPanels() {
-    if (CalibrationPanel != 0) RelabelCalibrationWizard();
     if (Hum_BaroPanel != 0) BenamingenHumBaroPanel();
 }
 
