@@ -175,15 +175,22 @@ void WaitForStableSpeed() {
 // One tick of summing into the current point; the point is stored after
 // TAKE_AVR_OF_SAMPLES + 1 ticks. The point is complete before logcounter moves past it.
 void SumIntoPoint(int index) {
+    // The unit buttons convert the table on the main thread: each change here is made whole
+    // under the curve's lock.
+    std::unique_lock lk(CurveLock);
     TestPoint& p = AutoTest[index];
     const int n = AutoTestSampleCount;
-    if (n == 0) ForEachSummedField(p, [](double& f) { f = 0.0; });
+    if (n == 0) {
+        ForEachSummedField(p, [](double& f) { f = 0.0; });
+        p.HydraulicPower = 0.0; // the report's value of an earlier curve means nothing here
+    }
     AddToPoint(p);
     AutoTestSampleCount = n + 1;
     if (n < TAKE_AVR_OF_SAMPLES) return;
     const double count = n + 1;
     ForEachSummedField(p, [count](double& f) { f /= count; });
     p.Time = clk::timer();
+    lk.unlock();
     AutoTestSampleCount = 0;
     AutoTestStepDue = 1;
     logcounter = index + 1;

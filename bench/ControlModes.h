@@ -23,25 +23,6 @@ extern std::atomic<double> HydraulicFlowInGPM; // flow display factor of the hyd
 extern std::atomic<int> Calculate_Torque_footPounds;
 extern std::atomic<int> Calculate_kW_HP;
 
-// ---- the curve as plotted ----
-
-// Plot handles, 0 = none: torque and power on the main graph and on the print copy.
-extern std::atomic<int> PlotHandleLeftY;
-extern std::atomic<int> PlotHandleRightY;
-extern std::atomic<int> Print_PlotHandleLeftY;
-extern std::atomic<int> Print_PlotHandleRightY;
-// Speed, torque and power columns of the curve as plotted (torque and power are the corrected
-// or the uncorrected ones, in display units), and the arrays handed to the graphs. A finished
-// automatic test is plotted from the communication thread while the unit buttons work on the
-// main thread, so every user holds PlottedCurveMutex.
-extern double rpmreading[kAutoTestPoints];
-extern double nmreadingcorr[kAutoTestPoints];
-extern double kwreading[kAutoTestPoints];
-extern double hlp2[kAutoTestPoints];
-extern double hlp3[kAutoTestPoints];
-extern std::mutex PlottedCurveMutex;
-extern std::atomic<int> HasAutoTestInfo; // 1 when the curve comes with automatic-test settings
-
 // ---- brake control mode (the tick reads these) ----
 
 extern std::atomic<int> SoftRPMControlOnOff; // speed control; initially 1
@@ -78,6 +59,8 @@ constexpr int kMainHpButton = 42;
 constexpr int kMainKwButton = 43;
 constexpr int kMainPowerUnit = 45;
 constexpr int kMainTorqueUnit = 47;
+constexpr int kMainEngineLine1 = 48;
+constexpr int kMainEngineLine2 = 49;
 constexpr int kMainDescription = 50;
 constexpr int kMainFlashTimer = 56;
 constexpr int kMainSetpointControl = 60;
@@ -85,6 +68,8 @@ constexpr int kMainBrakeKnob = 61;
 constexpr int kMainSetpointRing = 62;
 constexpr int kPrintGraph = 2;
 constexpr int kPrintDescription = 3;
+constexpr int kPrintEngineLine1 = 4;
+constexpr int kPrintEngineLine2 = 5;
 constexpr int kPrintPowerUnit = 9;
 constexpr int kPrintTorqueUnit = 10;
 constexpr int kHourMeterPanel = 8;

@@ -16,18 +16,6 @@ std::atomic<double> HydraulicFlowInGPM{1.0};
 std::atomic<int> Calculate_Torque_footPounds{0};
 std::atomic<int> Calculate_kW_HP{0};
 
-std::atomic<int> PlotHandleLeftY{0};
-std::atomic<int> PlotHandleRightY{0};
-std::atomic<int> Print_PlotHandleLeftY{0};
-std::atomic<int> Print_PlotHandleRightY{0};
-double rpmreading[kAutoTestPoints];
-double nmreadingcorr[kAutoTestPoints];
-double kwreading[kAutoTestPoints];
-double hlp2[kAutoTestPoints];
-double hlp3[kAutoTestPoints];
-std::mutex PlottedCurveMutex;
-std::atomic<int> HasAutoTestInfo{0};
-
 namespace {
 
 constexpr int kGrey = ui::makeColor(192, 192, 192);
@@ -96,7 +84,8 @@ UnitPair powerPair() {
 // of AutoTest, and the plotted column itself, so that the graph is redrawn from the same
 // (corrected or uncorrected) values that were plotted.
 void ConvertPlottedCurve(const UnitPair& u, bool imperial) {
-    std::lock_guard lk(PlottedCurveMutex);
+    // The tick may be averaging into the table meanwhile (a test started after the plot).
+    std::lock_guard lk(CurveLock);
     const int plot = u.mainPlot;
     if (plot == 0 || (u.converted == 1) == imperial) return;
     int count = 0;
@@ -216,8 +205,11 @@ void Enable_Buttons_Unity_Change() {
 
 void PlotAutoTestCurve(int count) {
     count = std::clamp(count, 0, kAutoTestPoints);
-    ArrayEnd = count;
-    if (count == 0) return;
+    if (count == 0) {
+        std::lock_guard lk(CurveLock);
+        ArrayEnd = 0;
+        return;
+    }
 
     std::string line;
     ui::getCtrlVal(vermbpanl, kMainDescription, line);
@@ -228,7 +220,10 @@ void PlotAutoTestCurve(int count) {
     ui::setCtrlVal(vermbpanl, kMainDescription, line);
     ui::setCtrlVal(plotgraphpanl, kPrintDescription, line);
 
-    std::lock_guard lk(PlottedCurveMutex);
+    std::lock_guard lk(CurveLock);
+    ArrayEnd = count;
+    // A new curve has no file yet: its report and comments must not go to the last one's.
+    CurvePath.clear();
     // The test leaves its points in Nm and kW. The flags follow the units the points are put
     // in here, whatever an earlier curve left in them.
     const bool ftlbs = NM_TO_FTLBS_Factor != 1.0;

@@ -29,7 +29,6 @@ char RecIndDblSpeed[84] = "Double speed";
 char RecIndNoData[84] = "No data";
 char OpenYourFile[84] = "Open your file";
 char SaveYourFile[84] = "Save your file";
-char Aboutqvm[84] = " ";
 char NoRatioMessage[84] = "No ratio: engine speed or speed count is 0";
 char PrintFailedText[84] = "The power curve could not be printed";
 

@@ -71,7 +71,6 @@ extern char RecIndDblSpeed[84];
 extern char RecIndNoData[84];
 extern char OpenYourFile[84]; // titles of the file dialogs
 extern char SaveYourFile[84];
-extern char Aboutqvm[84];        // title of the about box
 extern char NoRatioMessage[84];  // the engine-speed panel's ratio needs a speed and a count
 extern char PrintFailedText[84]; // the curve print did not come out
 

@@ -9,7 +9,6 @@
 
 HydraulicData Hydr;
 WaterFlowSensorSettings WaterFlow;
-GraphSettings GraphSet;
 
 int ServerConnected = 0;
 int Clientconnected = 0;
@@ -113,6 +112,8 @@ void Dis_EnableButtons(int)
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
 std::atomic<double> StepRPM{0.0};
+std::atomic<double> RPMDev{0.0};
+std::atomic<double> TimeStable{0.0};
 std::atomic<int> LowToHigh{0};
 std::atomic<double> StartMinEGT{0.0};
 std::atomic<double> StartMaxEGT{0.0};
@@ -126,7 +127,10 @@ int IsRPMStable(double, double)
 int CANCAUTOTST(int, int, void*, int)
 {
     // Filled in later.
-    ArrayEnd = logcounter.load();
+    {
+        std::lock_guard lk(CurveLock);
+        ArrayEnd = logcounter.load();
+    }
     AutoTestCVI = 0;
     GetStartRPMOnce = 0;
     return 0;

@@ -27,6 +27,12 @@ struct HydraulicData {
     std::atomic<double> HydrPowerKW{0.0};        // hydraulic power, kW
     std::atomic<double> HydrEfficiency{0.0};     // pump efficiency, %
     std::atomic<double> HydrEfficiencyPrev{0.0}; // its smoothing state
+    // The hydraulic test settings a curve file carries (main thread only).
+    std::uint32_t TestFlowSet = 0;    // l/min
+    std::uint32_t TestDrukSet = 0;    // bar
+    std::uint32_t TestOlieTSet = 0;   // degC
+    std::uint32_t TestWerkRPMSet = 0; // rpm
+    char TestOliesoortSet[51] = {};   // fluid type
 };
 extern HydraulicData Hydr;
 
@@ -37,21 +43,8 @@ struct WaterFlowSensorSettings {
 };
 extern WaterFlowSensorSettings WaterFlow;
 
-// ---- curve graph axes ----
-struct GraphSettings {
-    double NmMax = 0.0;
-    double NmMin = 0.0;
-    int NmDivisions = 0;
-    double KwMax = 0.0;
-    double KwMin = 0.0;
-    int KwDivisions = 0;
-    double RpmMax = 0.0;
-    double RpmMin = 0.0;
-    int RpmDivisions = 0;
-    int ScalingMode = 0;
-    int GridAxis = 0;
-};
-extern GraphSettings GraphSet;
+// The curve graph's axes have their own module now.
+#include "testprograms/CurveGraph.h"
 
 // ---- TCP link ----
 extern int ServerConnected;
@@ -105,6 +98,8 @@ extern PT100Range PT100[2];
 
 // The main menu, its dimming rules and the main screen's text buffers have their own module now.
 #include "bench/MainMenu.h"
+// The about box's title has its module now.
+#include "bench/EngineInfo.h"
 
 // ---- hydraulic pump test mode ----
 void Read_Hydraulic_Settings();
@@ -139,6 +134,8 @@ void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
 extern std::atomic<double> StartRPM;
 extern std::atomic<double> StopRPM;
 extern std::atomic<double> StepRPM;
+extern std::atomic<double> RPMDev;     // speed tolerance, rpm
+extern std::atomic<double> TimeStable; // seconds the speed must stay in the tolerance
 extern std::atomic<int> LowToHigh; // 1: the set point rises from StartRPM to StopRPM
 extern std::atomic<double> StartMinEGT;
 extern std::atomic<double> StartMaxEGT;

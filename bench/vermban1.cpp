@@ -3,6 +3,7 @@
 #include "bench/vermban1.h"
 
 #include "analysis/HumBaro.h"
+#include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
@@ -48,7 +49,6 @@ constexpr int kMainMenuBar = 3;
 constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
 constexpr int kHydraulicPanel = 6;
 constexpr int kHydraulicFlowUnitRing = 7;
-constexpr const char* kVersionText = "V7.02";
 
 int panelInt(int panel, int attr) {
     int v = 0;
@@ -158,7 +158,7 @@ void ShowNow(int panel) {
 bool LoadPanels() {
     startuplogohandle = ui::loadPanel(0, kPanelFile, kLogoPanel);
     if (startuplogohandle <= 0) return false;
-    ui::setCtrlVal(startuplogohandle, kLogoStatusText, kVersionText);
+    ui::setCtrlVal(startuplogohandle, kLogoStatusText, kProgramVersion);
     PlotLogo(startuplogohandle);
     ShowNow(startuplogohandle);
     clk::delay(1.0);
@@ -311,6 +311,7 @@ int VermbankMain() {
     ui::registerCallback("QuitVermb1", QuitVermb1);
     ui::registerCallback("CalibrateBrake", CalibrateBrake);
     ui::registerCallback("PressureHumdity", PressureHumdity);
+    RegisterTestReportCallbacks();
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();

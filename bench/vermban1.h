@@ -89,6 +89,9 @@ constexpr int kLogoStatusText = 7;
 constexpr int kStatusPicture = 11;
 constexpr int kMenuPIDSettings = 9;
 
+// The version the logo and the about box show.
+constexpr const char* kProgramVersion = "V7.02";
+
 // ---- start-up and shut-down ----
 
 // The whole program run on the calling (main) thread: start-up in its fixed order, the event

@@ -1,9 +1,421 @@
-// The power curve in memory.
+// The power curve in memory and its curve file.
 
 #include "testprograms/autotest.h"
+
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "platform/core/convert.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 TestPoint AutoTest[kAutoTestPoints];
 std::atomic<int> ArrayEnd{0};
 TestPoint Log[kSemiAutoLogPoints];
 std::mutex CurveLock;
 std::string CurvePath;
+
+std::atomic<int> PlotHandleLeftY{0};
+std::atomic<int> PlotHandleRightY{0};
+std::atomic<int> Print_PlotHandleLeftY{0};
+std::atomic<int> Print_PlotHandleRightY{0};
+double rpmreading[kAutoTestPoints];
+double nmreadingcorr[kAutoTestPoints];
+double kwreading[kAutoTestPoints];
+double hlp2[kAutoTestPoints];
+double hlp3[kAutoTestPoints];
+std::mutex& PlottedCurveMutex = CurveLock;
+std::atomic<int> HasAutoTestInfo{0};
+
+char MottxtLine1[kEngineLineSize] = "";
+char MottxtLine2[kEngineLineSize] = "";
+char MottxtLine3[kEngineLineSize] = "";
+char datum[kDatumSize] = "";
+
+namespace {
+
+constexpr int kHydraulicFlowUnitRing = 7; // on the hydraulic child panel
+constexpr int kBlue = ui::makeColor(0, 0, 255);
+constexpr int kYellow = ui::makeColor(255, 255, 0);
+constexpr int kRed = ui::makeColor(255, 0, 0);
+constexpr const char* kMessageTitle = "Power curve";
+
+// Line 3 of a curve file; readers skip it.
+constexpr const char* kBanner = "\t\tPervalintor engine power test bench          ";
+
+constexpr const char* kHeader =
+    "Index;Revolutions;Torque;Power;Correction Factor;DIN Torque;DIN Power;Oil Pressure;Oil "
+    "Temp.;Coollant Temp.;Aux. Temp.;Exhaust1 Temp.;Exhaust2 Temp.;Throttle Position;Barometric "
+    "Pressure;Room Temp.;Time;Manifold Pressure";
+constexpr const char* kHeaderLayout2 =
+    "Index;Revolutions;Torque;Power;Correction Factor;DIN Torque;DIN Power;Oil Pressure;Oil "
+    "Temp.;Coollant Temp.;AFR;Exhaust1 Temp.;AirFlow;Throttle Position;Barometric Pressure;Room "
+    "Temp.;Time;Manifold Pressure";
+// As the formatter leaves them: one '%', and the degree sign as the byte 0xB0.
+constexpr const char* kUnits = "#;(RPM);(Nm);(kW);;(DIN Nm);(DIN kW);(bar);(\xB0"
+                               "C);(\xB0"
+                               "C);(\xB0"
+                               "C);(\xB0"
+                               "C);(\xB0"
+                               "C);(%);(mBar);(\xB0"
+                               "C);(sec.)";
+constexpr const char* kUnitsLayout2 = "#;(RPM);(Nm);(kW);;(DIN Nm);(DIN kW);(bar);(\xB0"
+                                      "C);(\xB0"
+                                      "C);;(\xB0"
+                                      "C);kg/h;(%);(mBar);(\xB0"
+                                      "C);(sec.)";
+
+// The measured fields of a data row after its index, in the file's order.
+constexpr double TestPoint::*kRowFields[] = {&TestPoint::Revolutions,  &TestPoint::Torque,
+                                             &TestPoint::Power,        &TestPoint::CorrectionFactor,
+                                             &TestPoint::DinTorque,    &TestPoint::DinPower,
+                                             &TestPoint::OilPressure,  &TestPoint::OilTemp,
+                                             &TestPoint::CoollantTemp, &TestPoint::AuxTemp,
+                                             &TestPoint::Exhaust1,     &TestPoint::Exhaust2,
+                                             &TestPoint::ThrottlePos,  &TestPoint::BarPress,
+                                             &TestPoint::RoomTemp,     &TestPoint::Time,
+                                             &TestPoint::ManifoldPress};
+constexpr int kRowFieldCount = sizeof(kRowFields) / sizeof(kRowFields[0]);
+constexpr int kCorrectionField = 3; // in kRowFields
+constexpr int kTimeField = 15;
+// A correction factor above this is no factor: rows of old files carry the time there.
+constexpr double kMaxCorrectionFactor = 2.0;
+
+void CopyText(char* to, std::size_t size, std::string_view from) {
+    const std::size_t n = std::min(from.size(), size - 1);
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+// Every measured field, so that a point read or measured anew carries nothing of the last one.
+void ClearMeasuredFields(TestPoint& p) {
+    for (double TestPoint::*f : kRowFields)
+        p.*f = 0.0;
+    p.Humidity = 0.0;
+    p.HydraulicPower = 0.0;
+}
+
+void ClearPoints() {
+    for (TestPoint& p : AutoTest)
+        ClearMeasuredFields(p);
+}
+
+// ---- writing ----
+
+std::string CurveText() {
+    std::string out;
+    out.reserve(256 + 140 * static_cast<std::size_t>(kAutoTestPoints));
+    auto line = [&out](std::string_view text) {
+        out.append(text);
+        out.append("\r\n");
+    };
+    line("");
+    line("");
+    line(kBanner);
+    line("");
+    line("");
+    line(MottxtLine1);
+    line(MottxtLine2);
+    line(MottxtLine3);
+    line(datum);
+    line("");
+    line(kCurveSettingsTitle);
+    line("Start RPM ");
+    line(conv::format("%.0f", StartRPM.load()));
+    line("Stop RPM ");
+    line(conv::format("%.0f", StopRPM.load()));
+    line("Step RPM ");
+    line(conv::format("%.0f", StepRPM.load()));
+    line("Deviation ");
+    line(conv::format("%.0f", RPMDev.load()));
+    line("TimeStable in seconds ");
+    line(conv::format("%.1f", TimeStable.load()));
+    if (Hydr.ShowHydraulic == 1) {
+        line("Test Flow");
+        line(conv::format("%d", static_cast<int>(Hydr.TestFlowSet)));
+        line("Test Druk");
+        line(conv::format("%d", static_cast<int>(Hydr.TestDrukSet)));
+        line("Test OlieT");
+        line(conv::format("%d", static_cast<int>(Hydr.TestOlieTSet)));
+        line("Test RPM");
+        line(conv::format("%d", static_cast<int>(Hydr.TestWerkRPMSet)));
+        line("Oliesoort");
+        line(Hydr.TestOliesoortSet);
+        line("");
+        line("");
+    }
+    const bool layout2 = Program.ChangeLayout2 == 1;
+    line(layout2 ? kHeaderLayout2 : kHeader);
+    line(layout2 ? kUnitsLayout2 : kUnits);
+    line(kCurveDataStart);
+
+    const double nm = NM_TO_FTLBS_Factor;
+    const double kw = PK_to_HP_Factor;
+    auto torque = [nm](double v) { return nm != 1.0 ? v / nm : v; };
+    auto power = [kw](double v) { return kw != 1.0 ? v / kw : v; };
+    const int count = std::clamp(ArrayEnd.load(), 0, kAutoTestPoints);
+    for (int i = 0; i < count; ++i) {
+        const TestPoint& p = AutoTest[i];
+        if (!(p.Revolutions > 0.0)) continue;
+        line(conv::format("%d;%.1f;%.1f;%.1f;%.3f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%."
+                          "1f;%.1f;%.1f;%.1f",
+                          i, p.Revolutions, torque(p.Torque), power(p.Power), p.CorrectionFactor,
+                          torque(p.DinTorque), power(p.DinPower), p.OilPressure, p.OilTemp,
+                          p.CoollantTemp, p.AuxTemp, p.Exhaust1, p.Exhaust2, p.ThrottlePos,
+                          p.BarPress, p.RoomTemp, p.Time, p.ManifoldPress));
+    }
+    line("");
+    line("");
+    line(kCurveCommentsMarker);
+    return out;
+}
+
+// ---- reading ----
+
+std::string_view Trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The file's lines without their line ends (CR LF or LF).
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view l = bytes.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Line n (from 1) as the line pass sees it: at most kCurveLineLimit characters.
+std::string_view HeaderLine(const std::vector<std::string_view>& lines, std::size_t n) {
+    if (n == 0 || n > lines.size()) return {};
+    return lines[n - 1].substr(0, kCurveLineLimit);
+}
+
+// The measured fields of one row, in kRowFields order.
+struct Row {
+    double field[kRowFieldCount] = {};
+};
+
+struct ReadCurve {
+    std::string lines[4]; // MottxtLine1..3, datum
+    bool hasSettings = false;
+    double settings[5] = {}; // StartRPM, StopRPM, StepRPM, RPMDev, TimeStable
+    bool hasHydraulic = false;
+    int hydraulic[4] = {}; // TestFlow, TestDruk, TestOlieT, TestRpm
+    std::string fluid;
+    std::vector<Row> rows;  // in file units (Nm, kW)
+    bool corrected = false; // of the last row
+};
+
+void ReadHeader(const std::vector<std::string_view>& lines, ReadCurve& c) {
+    for (int i = 0; i < 4; ++i)
+        c.lines[i] = HeaderLine(lines, 6 + i);
+    c.hasSettings = HeaderLine(lines, 11) == kCurveSettingsTitle;
+    if (!c.hasSettings) return;
+    for (int i = 0; i < 5; ++i)
+        c.settings[i] = conv::parseDouble(HeaderLine(lines, 13 + 2 * i));
+    c.hasHydraulic = Hydr.ShowHydraulic == 1 && HeaderLine(lines, 22) == "Test Flow";
+    if (!c.hasHydraulic) return;
+    for (int i = 0; i < 4; ++i)
+        c.hydraulic[i] = conv::parseInt(Trimmed(HeaderLine(lines, 23 + 2 * i)));
+    c.fluid = HeaderLine(lines, 31);
+}
+
+// One data row: the index is passed over, the measured fields follow in the file's order.
+Row ParseRow(std::string_view row, bool& corrected) {
+    Row r;
+    int field = -1; // the index
+    bool timeGiven = false;
+    std::size_t at = 0;
+    while (at <= row.size() && field < kRowFieldCount) {
+        std::size_t end = row.find(';', at);
+        if (end == std::string_view::npos) end = row.size();
+        if (field >= 0) {
+            r.field[field] = conv::parseDouble(row.substr(at, end - at));
+            if (field == kTimeField) timeGiven = true;
+        }
+        ++field;
+        at = end + 1;
+    }
+    double& factor = r.field[kCorrectionField];
+    corrected = !(factor > kMaxCorrectionFactor);
+    if (!corrected) {
+        if (!timeGiven) r.field[kTimeField] = factor;
+        factor = 0.0;
+    }
+    return r;
+}
+
+// The data section: from the line "startofmeas" after the fixed header to the line (or word)
+// "#Comments:", which ends it for good. Each blank-separated word inside is one row.
+void ReadData(const std::vector<std::string_view>& lines, ReadCurve& c) {
+    constexpr std::size_t kFirstDataMarkerLine = 10; // the engine lines may hold any word
+    std::size_t n = kFirstDataMarkerLine - 1;
+    while (n < lines.size() && Trimmed(lines[n]) != kCurveDataStart)
+        ++n;
+    for (++n; n < lines.size(); ++n) {
+        std::string_view rest = lines[n];
+        while (true) {
+            const auto start = rest.find_first_not_of(" \t");
+            if (start == std::string_view::npos) break;
+            rest.remove_prefix(start);
+            const auto stop = std::min(rest.find_first_of(" \t"), rest.size());
+            const std::string_view word = rest.substr(0, stop);
+            rest.remove_prefix(stop);
+            if (word == kCurveCommentsMarker) return;
+            if (c.rows.size() >= static_cast<std::size_t>(kAutoTestPoints)) return;
+            c.rows.push_back(ParseRow(word, c.corrected));
+        }
+    }
+}
+
+void ShowCurveTexts(bool corrected) {
+    const std::string caption = corrected
+                                    ? conv::format(" DIN CF:%.2f", AutoTest[0].CorrectionFactor)
+                                    : std::string(" DIN CF:1.00");
+    const std::string description = std::string(datum) + caption;
+    ui::setCtrlVal(vermbpanl, kMainEngineLine1, MottxtLine1);
+    ui::setCtrlVal(vermbpanl, kMainEngineLine2, MottxtLine2);
+    ui::setCtrlVal(vermbpanl, kMainDescription, description);
+    ui::setCtrlVal(plotgraphpanl, kPrintEngineLine1, MottxtLine1);
+    ui::setCtrlVal(plotgraphpanl, kPrintEngineLine2, MottxtLine2);
+    ui::setCtrlVal(plotgraphpanl, kPrintDescription, description);
+}
+
+int PlotOn(int panel, int graph, const double* y, int count, int colour, int axis) {
+    if (count <= 0) return 0;
+    const int h = ui::plotXY(panel, graph, rpmreading, y, count, colour, ui::LINE_SOLID, 1);
+    if (h <= 0) return 0;
+    ui::setPlotAttribute(panel, graph, h, ui::ATTR_PLOT_YAXIS, axis);
+    return h;
+}
+
+// Holds CurveLock: the plot buffers are the curve's.
+void PlotLoadedCurve(int count) {
+    std::fill(std::begin(hlp2), std::end(hlp2), 0.0);
+    std::fill(std::begin(hlp3), std::end(hlp3), 0.0);
+    std::copy(nmreadingcorr, nmreadingcorr + count, hlp2);
+    std::copy(kwreading, kwreading + count, hlp3);
+    PlotHandleLeftY = PlotOn(vermbpanl, kMainGraph, hlp2, count, kYellow, ui::AXIS_LEFT_Y);
+    PlotHandleRightY = PlotOn(vermbpanl, kMainGraph, hlp3, count, kRed, ui::AXIS_RIGHT_Y);
+    Print_PlotHandleLeftY = PlotOn(plotgraphpanl, kPrintGraph, hlp2, count, kBlue, ui::AXIS_LEFT_Y);
+    Print_PlotHandleRightY =
+        PlotOn(plotgraphpanl, kPrintGraph, hlp3, count, kRed, ui::AXIS_RIGHT_Y);
+    for (int panel : {vermbpanl, plotgraphpanl}) {
+        const int graph = panel == vermbpanl ? kMainGraph : kPrintGraph;
+        for (int axis : {ui::AXIS_X, ui::AXIS_LEFT_Y, ui::AXIS_RIGHT_Y})
+            ui::setAxisScalingMode(panel, graph, axis, ui::SCALE_AUTO, 0.0, 0.0);
+    }
+}
+
+// Puts a read file into memory, converted to the display units.
+void TakeOver(const ReadCurve& c, const char* path, int show) {
+    CopyText(MottxtLine1, sizeof MottxtLine1, c.lines[0]);
+    CopyText(MottxtLine2, sizeof MottxtLine2, c.lines[1]);
+    CopyText(MottxtLine3, sizeof MottxtLine3, c.lines[2]);
+    CopyText(datum, sizeof datum, c.lines[3]);
+    HasAutoTestInfo = c.hasSettings ? 1 : 0;
+    StartRPM = c.settings[0];
+    StopRPM = c.settings[1];
+    StepRPM = c.settings[2];
+    RPMDev = c.settings[3];
+    TimeStable = c.settings[4];
+
+    const double nm = NM_TO_FTLBS_Factor;
+    const double kw = PK_to_HP_Factor;
+    if (nm != 1.0) Calculate_Torque_footPounds = 1;
+    if (kw != 1.0) Calculate_kW_HP = 1;
+    if (const int hydraulicPanel = Hydr.HydrPanel; hydraulicPanel > 0) {
+        double unit = 0.0;
+        if (ui::getCtrlVal(hydraulicPanel, kHydraulicFlowUnitRing, unit) >= 0)
+            HydraulicFlowInGPM = unit;
+    }
+
+    std::lock_guard lk(CurveLock);
+    if (c.hasHydraulic) {
+        TestPoint& first = AutoTest[0];
+        first.TestFlow = c.hydraulic[0];
+        first.TestDruk = c.hydraulic[1];
+        first.TestOlieT = c.hydraulic[2];
+        first.TestRpm = c.hydraulic[3];
+        CopyText(first.Oliesoort, sizeof first.Oliesoort, c.fluid);
+    }
+    ClearPoints();
+    const int count = static_cast<int>(c.rows.size());
+    for (int i = 0; i < count; ++i) {
+        TestPoint& p = AutoTest[i];
+        for (int f = 0; f < kRowFieldCount; ++f)
+            p.*kRowFields[f] = c.rows[i].field[f];
+        p.Torque *= nm;
+        p.DinTorque *= nm;
+        p.Power *= kw;
+        p.DinPower *= kw;
+    }
+    ArrayEnd = count;
+    for (int i = 0; i < kAutoTestPoints; ++i) {
+        const TestPoint& p = AutoTest[i];
+        rpmreading[i] = p.Revolutions;
+        nmreadingcorr[i] = c.corrected ? p.DinTorque : p.Torque;
+        kwreading[i] = c.corrected ? p.DinPower : p.Power;
+    }
+    CurvePath = path;
+    if (show != 1) return;
+    ShowCurveTexts(c.corrected);
+    PlotLoadedCurve(count);
+}
+
+} // namespace
+
+void ClearTestCurveStruct() {
+    std::lock_guard lk(CurveLock);
+    ClearPoints();
+}
+
+int WriteCurveDataToFile(const char* path) {
+    const std::string file = path != nullptr ? path : "";
+    std::string text;
+    {
+        std::lock_guard lk(CurveLock);
+        text = CurveText();
+    }
+    if (file.empty() || !fs::rewriteFile(file, text)) {
+        ui::messagePopup(kMessageTitle, "The curve file could not be written:\n" + file);
+        return 0;
+    }
+    std::lock_guard lk(CurveLock);
+    CurvePath = file;
+    return 1;
+}
+
+int ReadCurveDataFromFile(const char* path, int show) {
+    const std::string file = path != nullptr ? path : "";
+    std::string bytes;
+    if (file.empty() || fs::isFolder(file) || !fs::readAll(file, bytes)) {
+        ui::messagePopup(kMessageTitle, "The curve file could not be opened:\n" + file);
+        return 0;
+    }
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    ReadCurve c;
+    ReadHeader(lines, c);
+    ReadData(lines, c);
+    TakeOver(c, file.c_str(), show);
+    return 1;
+}

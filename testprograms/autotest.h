@@ -1,6 +1,7 @@
 #pragma once
 // The power curve in memory: the averaged test point, the one point table that every test
-// program fills and every viewer reads, its count, and the semi-automatic test's own buffer.
+// program fills and every viewer reads, its count, the columns it is plotted from, the engine
+// lines that describe it, and the curve file (*.CRV) it is written to and read from.
 
 #include <atomic>
 #include <mutex>
@@ -58,3 +59,53 @@ extern std::mutex CurveLock;
 // strip-chart or settings dialog); the report and the comment saver use it. Guarded by
 // CurveLock; empty while the curve in memory has no file.
 extern std::string CurvePath;
+
+// ---- the curve as plotted (guarded by CurveLock) ----
+
+// Plot handles, 0 = none: torque and power on the main graph and on the print copy.
+extern std::atomic<int> PlotHandleLeftY;
+extern std::atomic<int> PlotHandleRightY;
+extern std::atomic<int> Print_PlotHandleLeftY;
+extern std::atomic<int> Print_PlotHandleRightY;
+// Speed, torque and power columns of the curve as plotted (torque and power are the corrected
+// or the uncorrected ones, in display units), and the arrays handed to the graphs.
+extern double rpmreading[kAutoTestPoints];
+extern double nmreadingcorr[kAutoTestPoints];
+extern double kwreading[kAutoTestPoints];
+extern double hlp2[kAutoTestPoints];
+extern double hlp3[kAutoTestPoints];
+// The plotted columns used to have a lock of their own; it is the curve's lock now, so that a
+// unit toggle and the tick's averaging never meet on a point.
+extern std::mutex& PlottedCurveMutex;
+extern std::atomic<int> HasAutoTestInfo; // 1 when the curve comes with automatic-test settings
+
+// ---- what describes the curve (main thread) ----
+
+constexpr int kEngineLineSize = 82;
+constexpr int kDatumSize = 100;
+extern char MottxtLine1[kEngineLineSize]; // the three engine lines
+extern char MottxtLine2[kEngineLineSize];
+extern char MottxtLine3[kEngineLineSize];
+extern char datum[kDatumSize]; // date and time of the engine identification
+
+// ---- the curve file ----
+
+constexpr int kCurveLineLimit = 81; // characters kept of a header line
+// Lines of the file, counted from 1.
+constexpr const char* kCurveSettingsTitle = "AutoTest Settings";
+constexpr const char* kCurveDataStart = "startofmeas";
+constexpr const char* kCurveCommentsMarker = "#Comments:";
+
+// Every measured field of every point back to 0, so nothing of one curve reaches the next;
+// point 0's hydraulic test block (settings, fluid type, efficiency table) stays.
+void ClearTestCurveStruct();
+
+// Writes the curve in memory to `path` (created or replaced whole). 1 when written; 0 when the
+// file could not be made or written, after a message naming the path. CurvePath becomes the
+// path once written.
+int WriteCurveDataToFile(const char* path);
+
+// Reads a curve file into memory; show 1 also puts the curve texts on the screen and plots the
+// curve on both graphs. 1 when read; 0 when the file could not be opened, after a message: the
+// curve in memory and CurvePath are then left as they were.
+int ReadCurveDataFromFile(const char* path, int show);

@@ -132,6 +132,11 @@ class QtFrontEnd : public FrontEnd {
         return Gui::call<int>([=] { return Gui::instance()->printPanel(panel, options); },
                               ERR_FAILED);
     }
+    int printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options,
+                    const PrintPageHook& beforePage) override {
+        return Gui::call<int>(
+            [=] { return Gui::instance()->printPanels(pages, options, beforePage); }, ERR_FAILED);
+    }
     int printTextFile(const std::string& path) override {
         return Gui::call<int>([=] { return Gui::instance()->printTextFile(path); }, ERR_FAILED);
     }

@@ -72,35 +72,77 @@ QImage Gui::ctrlImage(int panel, int ctrl, bool includeLabel) {
     return img;
 }
 
-int Gui::printPanel(int panel, const PrintOptions& o) {
-    PanelArea* a = prepared(this, panel);
-    if (!a) return ERR_INVALID_HANDLE;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(toQt(a->state().title));
-    printer.setPageOrientation(a->width() > a->height() ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait);
-    bool cancelled = false;
-    if (!chooseOutput(printer, options_.printToPdf, o.withDialog, cancelled))
-        return cancelled ? ERR_CANCELLED : ERR_FAILED;
-    QPainter p;
-    if (!p.begin(&printer)) return ERR_FAILED;
+namespace {
+
+// Draws one panel onto the printer's current page.
+void drawPanelPage(QPainter& p, QPrinter& printer, PanelArea* a, bool scaleToPage) {
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSizeF src = a->size();
     // Without scaling the panel keeps its screen size (96 pixels to the inch).
     double s = printer.resolution() / 96.0;
-    if (o.scaleToPage || src.width() * s > page.width() || src.height() * s > page.height())
+    if (scaleToPage || src.width() * s > page.width() || src.height() * s > page.height())
         s = std::min(page.width() / src.width(), page.height() / src.height());
     // Rendered straight onto a printer, widgets come out as one huge bitmap; recorded as a
     // picture first, texts stay texts and lines stay lines.
     QPicture picture;
     {
+        // The style draws header sections and scroll-bar arrows from cached pixmaps, which
+        // would reach the paper as dozens of small images: on paper they are plain boxes.
+        const QString screenSheet = a->styleSheet();
+        a->setStyleSheet(screenSheet +
+                         QStringLiteral("QHeaderView::section { background: #FFFFFF; "
+                                        "border: 1px solid #808080; padding: 1px; }"
+                                        "QTableCornerButton::section { background: #FFFFFF; "
+                                        "border: 1px solid #808080; }"
+                                        "QScrollBar { width: 0px; height: 0px; }"));
         QPainter rec(&picture);
         a->render(&rec, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        rec.end();
+        a->setStyleSheet(screenSheet);
     }
+    p.save();
     // A picture plays back scaled from its own resolution to the printer's: take that out.
     p.scale(s * picture.logicalDpiX() / printer.logicalDpiX(),
             s * picture.logicalDpiY() / printer.logicalDpiY());
     p.drawPicture(0, 0, picture);
+    p.restore();
+}
+
+} // namespace
+
+int Gui::printPanel(int panel, const PrintOptions& o) {
+    return printPanels({PrintPage{panel, 0}}, o, {});
+}
+
+int Gui::printPanels(const std::vector<PrintPage>& pages, const PrintOptions& o,
+                     const PrintPageHook& beforePage) {
+    if (pages.empty()) return OK;
+    PanelArea* first = prepared(this, pages.front().panel);
+    if (!first) return ERR_INVALID_HANDLE;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(toQt(first->state().title));
+    printer.setPageOrientation(first->width() > first->height() ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+    bool cancelled = false;
+    if (!chooseOutput(printer, options_.printToPdf, o.withDialog, cancelled))
+        return cancelled ? ERR_CANCELLED : ERR_FAILED;
+    QPainter p;
+    if (!p.begin(&printer)) return ERR_FAILED;
+    bool firstPage = true;
+    for (const PrintPage& page : pages) {
+        if (beforePage) beforePage(page);
+        PanelArea* a = prepared(this, page.panel);
+        if (!a) {
+            p.end();
+            return ERR_INVALID_HANDLE;
+        }
+        if (!firstPage && !printer.newPage()) {
+            p.end();
+            return ERR_FAILED;
+        }
+        firstPage = false;
+        drawPanelPage(p, printer, a, o.scaleToPage);
+    }
     return p.end() ? OK : ERR_FAILED;
 }
 

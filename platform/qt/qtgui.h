@@ -214,6 +214,8 @@ class Gui : public QObject {
     int fileSelect(const FileSelectRequest& request, std::string& path);
     int popupMenu(int menuBar, int menuId, int panel, int top, int left);
     int printPanel(int panel, const PrintOptions& options);
+    int printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options,
+                    const PrintPageHook& beforePage);
     int printTextFile(const std::string& path);
     QImage ctrlImage(int panel, int ctrl, bool includeLabel);
     QImage panelImage(int panel);

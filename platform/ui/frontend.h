@@ -78,6 +78,10 @@ class FrontEnd {
     // --- output ---
     // OK, ERR_CANCELLED or ERR_FAILED.
     virtual int printPanel(int panel, const PrintOptions& options) = 0;
+    // One job of several pages. The default prints each page on its own, the dialog (when
+    // asked) before the first, and stops at the first page that does not print.
+    virtual int printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options,
+                            const PrintPageHook& beforePage);
     virtual int printTextFile(const std::string& path) = 0;
     virtual int saveCtrlImage(int panel, int ctrl, bool includeLabel, const std::string& path) = 0;
     virtual int copyCtrlImageToClipboard(int panel, int ctrl, bool includeLabel) = 0;

@@ -103,6 +103,27 @@ int printPanel(int panel, const PrintOptions& options) {
     return f->printPanel(panel, options);
 }
 
+int FrontEnd::printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options,
+                          const PrintPageHook& beforePage) {
+    PrintOptions o = options;
+    for (const PrintPage& page : pages) {
+        if (beforePage) beforePage(page);
+        const int rc = printPanel(page.panel, o);
+        if (rc != OK) return rc;
+        o.withDialog = false;
+    }
+    return OK;
+}
+
+int printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options,
+                const PrintPageHook& beforePage) {
+    for (const PrintPage& page : pages)
+        if (!findPanel(page.panel)) return ERR_INVALID_HANDLE;
+    auto f = fe();
+    if (!f) return ERR_NO_FRONT_END;
+    return f->printPanels(pages, options, beforePage);
+}
+
 int printTextFile(std::string_view path) {
     auto f = fe();
     if (!f) return ERR_NO_FRONT_END;

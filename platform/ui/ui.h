@@ -23,6 +23,7 @@
 #include "platform/ui/uiconst.h"
 
 #include <concepts>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -368,6 +369,18 @@ struct PrintOptions {
 };
 // OK, ERR_CANCELLED or ERR_FAILED. The panel need not be displayed.
 int printPanel(int panel, const PrintOptions& options = {});
+// Several panels as the pages of one print job: the print dialog (when asked) comes once, before
+// the first page, and every page goes to the printer or PDF file chosen there. `beforePage`, when
+// given, runs before each page is drawn, so one panel can be printed twice
+// with different contents; `tag` is the caller's own mark of the page. OK, ERR_CANCELLED (nothing
+// printed) or ERR_FAILED.
+struct PrintPage {
+    int panel = 0;
+    int tag = 0;
+};
+using PrintPageHook = std::function<void(const PrintPage&)>;
+int printPanels(const std::vector<PrintPage>& pages, const PrintOptions& options = {},
+                const PrintPageHook& beforePage = {});
 int printTextFile(std::string_view path);
 // Image of a control (with its label when asked) as a .bmp file / on the clipboard.
 int saveCtrlImageToFile(int panel, int ctrl, bool includeLabel, std::string_view path);

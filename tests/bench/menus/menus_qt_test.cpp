@@ -1,6 +1,7 @@
 // The main menu and the curve print on the real (Qt) screen, drawn offscreen: the printed curve
 // as a PDF, the menus' keyboard mnemonics, and Esc on a dialog.
 
+#include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
@@ -81,6 +82,7 @@ class MenusOnScreen : public ::testing::Test {
         ui::discardEverything();
         vermbpanl = plotgraphpanl = MainMenuBarHandle = 0;
         Panel[PanelHourMeter] = 0;
+        panelHandleMotorGeg = 0;
         ui::qt::processEvents(0);
         if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE();
         std::error_code ec;
@@ -96,9 +98,13 @@ TEST_F(MenusOnScreen, PrintedCurveCarriesItsAxesTheEngineAndTheDate) {
         GTEST_SKIP() << "pdftotext not installed";
     plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
     ASSERT_GT(plotgraphpanl, 0);
-    // The engine lines as the engine identification leaves them on the print copy.
-    ui::setCtrlVal(plotgraphpanl, 4, "Engine: Bench test unit 1.6 16V");
-    ui::setCtrlVal(plotgraphpanl, 5, "Customer: Workshop 7");
+    // The operator names the engine in the engine identification.
+    SetEngineName(0, kMenuEngineName, nullptr, 0);
+    ASSERT_GT(panelHandleMotorGeg, 0);
+    ui::setCtrlVal(panelHandleMotorGeg, kEngineLine1, "Engine: Bench test unit 1.6 16V");
+    ui::setCtrlVal(panelHandleMotorGeg, kEngineLine2, "Customer: Workshop 7");
+    ExitMotorBenamingen(panelHandleMotorGeg, kEngineOk, ui::EVENT_COMMIT, nullptr, 0, 0);
+    ASSERT_EQ(panelHandleMotorGeg, 0);
     const std::string pdf = folder_ + "/curve.pdf";
     ui::qt::setPrintToPdf(pdf);
     bool dialogSeen = false;

@@ -4,8 +4,10 @@
 // language switch and the start that follows it; the engine-speed panel's ratio; the print.
 
 #include "analysis/HumBaro.h"
+#include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
+#include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
@@ -56,6 +58,7 @@ class Menus : public startuptest::ProgramRun {
         // The panels went with the run; the modules' handles of them go too.
         CalibrationPanel = 0;
         Hum_BaroPanel = 0;
+        panelHandleAboutQVM = panelHandleMotorGeg = ReportPanelHandle = 0;
         for (auto& slot : Panel)
             slot = 0;
         Simulation = 0;
@@ -114,7 +117,12 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
         std::function<bool()> effect = {};
     };
     const std::vector<Row> rows = {
-        {kMenuAbout, "about box (issue 19)"},
+        {kMenuAbout, nullptr,
+         [&] {
+             const bool open = panelHandleAboutQVM > 0 && shown(panelHandleAboutQVM);
+             press(panelHandleAboutQVM, kAboutOk);
+             return open && panelHandleAboutQVM == 0;
+         }},
         {kMenuSetPoints, "settings dialog: behind the settings password"},
         {kMenuCalibrate, nullptr,
          [&] {
@@ -154,7 +162,12 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
         {kMenuTemperatures, "temperature and pressure screen"},
         {kMenuTables, "two-curve table viewer"},
         {kMenuLogViewer, "duration-log viewer"},
-        {kMenuEngineName, "engine identification (issue 19)"},
+        {kMenuEngineName, nullptr,
+         [&] {
+             const bool open = panelHandleMotorGeg > 0 && shown(panelHandleMotorGeg);
+             press(panelHandleMotorGeg, kEngineOk);
+             return open && panelHandleMotorGeg == 0;
+         }},
         {kMenuSemiAutoTest, "semi-automatic test (issue 20)"},
         {kMenuAutoTestSettings, "automatic-test settings (issue 20)"},
         {kMenuStartAutoTest, "automatic test (issue 20)"},
@@ -163,7 +176,12 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
         {kMenuCurveEditor, "curve editor"},
-        {kMenuTestReports, "test-report window (issue 21)"},
+        {kMenuTestReports, nullptr,
+         [&] {
+             const bool open = ReportPanelHandle > 0 && shown(ReportPanelHandle);
+             closeBox(ReportPanelHandle);
+             return open && ReportPanelHandle == 0;
+         }},
         {kMenuHourMeter, nullptr,
          [&] {
              const int panel = Panel[PanelHourMeter];

@@ -510,6 +510,7 @@ TEST_F(MainScreen, LogoCurveIsTorqueInYellowThenScaledPowerInRed) {
 TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
     EXPECT_EQ(ui::validatePanelFile("vermb1.uir"), ui::OK) << ui::lastError();
     EXPECT_EQ(ui::validatePanelFile("popups.uir"), ui::OK) << ui::lastError();
+    EXPECT_EQ(ui::validatePanelFile("vermb2.uir"), ui::OK) << ui::lastError();
 
     using K = std::pair<int, int>;
     const std::vector<K> main = {{2, ui::KIND_METER},

@@ -1,0 +1,521 @@
+// The report window: graph page, results table, hydraulic block and comments.
+
+#include "analysis/TestReports.h"
+
+#include "testprograms/autotest.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/later.h"
+#include "bench/vermFIO.h"
+#include "bench/vermban1.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+int ReportPanelHandle = 0;
+int Tab1 = 0;
+int Tab2 = 0;
+int Tab3 = 0;
+double Report_HydraulicFlowInGPM = 1.0;
+double ReportXMin = 0, ReportXMax = 0, ReportLeftMin = 0, ReportLeftMax = 0, ReportRightMin = 0,
+       ReportRightMax = 0;
+double MaxTorque = 0, MaxTorqueRpm = 0, MaxPower = 0, MaxPowerRpm = 0;
+double MaxHydrEff = 0;
+int indxMaxHydrEff = 0;
+double EfficiencyTable[kAutoTestPoints] = {};
+std::string PhoneTxt = "Phone", FaxTxt = "Fax", Page3Txt = "Page 3";
+std::vector<double> ReportRpm, ReportTorque, ReportPower;
+
+namespace {
+
+constexpr int kHydrListCtrl = 7; // flow-unit list of the hydraulic panel
+
+std::string fmt(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+// Points 0 .. ArrayEnd-1, never more than the table holds.
+int pointCount() {
+    return std::clamp(ArrayEnd.load(), 0, kAutoTestPoints);
+}
+
+bool hydraulicMode() {
+    return Hydr.ShowHydraulic == 1;
+}
+
+// Engine-mode titles of the 17 columns; the unit and layout variants are set over them.
+const char* const kEngineTitles[kResultColumns] = {"Nr.",
+                                                   "RPM",
+                                                   "Torque\n[Nm]",
+                                                   "Power\n[kW]",
+                                                   "CF",
+                                                   "Torque\nDIN[Nm]",
+                                                   "Power\nDIN[kW]",
+                                                   "Oil Press\n[bar]",
+                                                   "Oil Temp\n[\xB0"
+                                                   "C]",
+                                                   "Coolant\n[\xB0"
+                                                   "C]",
+                                                   "Aux Temp\n[\xB0"
+                                                   "C]",
+                                                   "Manifold\n[bar]",
+                                                   "Exhaust 1\n[\xB0"
+                                                   "C]",
+                                                   "Exhaust 2\n[\xB0"
+                                                   "C]",
+                                                   "Throttle\n[%]",
+                                                   "Baro\n[mbar]",
+                                                   "Room\n[\xB0"
+                                                   "C]"};
+
+} // namespace
+
+// ---- titles and layout of the results table (also used for print page 2) ----
+
+void SetResultTableLayout(int panel, int table) {
+    for (int c = 1; c <= kResultColumns; ++c) {
+        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_TITLE, kEngineTitles[c - 1]);
+        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_VISIBLE, 1);
+    }
+    auto title = [&](int c, const char* t) {
+        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_TITLE, t);
+    };
+    auto hide = [&](std::initializer_list<int> cols) {
+        for (int c : cols)
+            ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_VISIBLE, 0);
+    };
+    if (NM_TO_FTLBS_Factor != 1.0) {
+        title(3, "Torque\n[ft-lbs]");
+        title(6, "Torque\nDIN[ft-lbs]");
+    }
+    if (PK_to_HP_Factor != 1.0) {
+        title(4, "Power\n[HP]");
+        title(7, "Power\nDIN[HP]");
+    }
+    if (Program.ChangeLayout1 == 1) {
+        title(11, "I.M.T.\n[\xB0"
+                  "C]");
+        hide({9, 13, 14, 15});
+    }
+    if (Program.ChangeLayout2 == 1) {
+        title(11, "AFR");
+        title(14, "AirFlow\n[kg/h]");
+    }
+    if (hydraulicMode()) {
+        title(8, "Fl.Press\n[bar]");
+        title(9, "Fl.Temp\n[\xB0"
+                 "C]");
+        title(10, Report_HydraulicFlowInGPM != 1.0 ? "Flow\n[gpm]" : "Flow\n[l/min]");
+        title(11, "Eff.\n[%]");
+        hide({5, 6, 7, 12, 13, 14, 15});
+        if (Hydr.AltBenchSetup == 1) hide({11});
+    }
+}
+
+void FitResultColumns(int panel, int table) {
+    for (int c = 1; c <= 16; ++c)
+        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_FIT, 1);
+}
+
+// The 17 cell texts of one point.
+std::vector<std::string> ResultRow(int i, const TestPoint& p, bool hydraulic) {
+    std::vector<std::string> row(kResultColumns);
+    row[0] = std::to_string(i + 1);
+    row[1] = fmt("%.0f", p.Revolutions);
+    row[2] = fmt("%.1f", p.Torque);
+    row[3] = fmt("%.1f", p.Power);
+    row[4] = fmt("%.3f", p.CorrectionFactor);
+    row[5] = fmt("%.1f", p.DinTorque);
+    row[6] = fmt("%.1f", p.DinPower);
+    row[7] = fmt("%.1f", p.OilPressure);
+    row[8] = fmt("%.1f", p.OilTemp);
+    if (hydraulic) {
+        row[9] = fmt("%.1f", p.CoollantTemp * Report_HydraulicFlowInGPM);
+        // No hydraulic power gives no efficiency.
+        row[10] = p.HydraulicPower > 0.0 ? fmt("%.1f", EfficiencyTable[i]) : "--";
+    } else {
+        row[9] = fmt("%.1f", p.CoollantTemp);
+        row[10] = fmt("%.1f", p.AuxTemp);
+    }
+    row[11] = fmt("%.3f", p.ManifoldPress / 1000.0);
+    row[12] = fmt("%.0f", p.Exhaust1);
+    row[13] = fmt("%.0f", p.Exhaust2);
+    row[14] = fmt("%.0f", p.ThrottlePos * 10.0);
+    row[15] = fmt("%.0f", p.BarPress);
+    row[16] = fmt("%.1f", p.RoomTemp);
+    return row;
+}
+
+// Copies the rows of one results table into another (print page 2).
+std::vector<std::string> TableColumnTexts(int panel, int table, int column) {
+    int rows = 0;
+    ui::getNumTableRows(panel, table, rows);
+    std::vector<std::string> texts(std::max(rows, 0));
+    for (int r = 0; r < rows; ++r)
+        ui::getTableCellVal(panel, table, {r + 1, column}, texts[r]);
+    return texts;
+}
+
+void CopyResultRows(int fromPanel, int fromTable, int toPanel, int toTable) {
+    ui::deleteTableRows(toPanel, toTable, 1, -1);
+    int rows = 0;
+    ui::getNumTableRows(fromPanel, fromTable, rows);
+    if (rows <= 0) return;
+    ui::insertTableRows(toPanel, toTable, -1, rows);
+    for (int c = 1; c <= kResultColumns; ++c) {
+        const std::vector<std::string> texts = TableColumnTexts(fromPanel, fromTable, c);
+        for (int r = 0; r < rows; ++r)
+            ui::setTableCellVal(toPanel, toTable, {r + 1, c}, texts[r]);
+    }
+}
+
+void FillTestResultBox() {
+    SetResultTableLayout(Tab2, kTab2Table);
+    ui::deleteTableRows(Tab2, kTab2Table, 1, -1);
+    ui::clearListCtrl(Tab1, kTab1PointSelector);
+
+    const bool hydraulic = hydraulicMode();
+    std::vector<TestPoint> points;
+    {
+        // The clamps and the hydraulic power belong to what the report shows, not to the
+        // measured curve: a later save must write the values as measured.
+        const std::lock_guard lock(CurveLock);
+        const int n = pointCount();
+        points.assign(AutoTest, AutoTest + n);
+    }
+    const int n = static_cast<int>(points.size());
+    if (n > 0) ui::insertTableRows(Tab2, kTab2Table, -1, n);
+    for (int i = 0; i < n; ++i) {
+        TestPoint& p = points[i];
+        ui::insertListItem(Tab1, kTab1PointSelector, -1, fmt("%.0f", p.Revolutions), i);
+        if (!hydraulic && p.OilPressure > 10.0) p.OilPressure = 9.9;
+        if (p.ThrottlePos > 10.0) p.ThrottlePos = 10.0;
+        p.HydraulicPower = p.OilPressure * 100000.0 * p.CoollantTemp * 2.1997e-05 / 1000.0;
+        EfficiencyTable[i] = p.HydraulicPower > 0.0 ? p.Power / p.HydraulicPower * 100.0 : 0.0;
+        const std::vector<std::string> row = ResultRow(i, p, hydraulic);
+        for (int c = 0; c < kResultColumns; ++c)
+            ui::setTableCellVal(Tab2, kTab2Table, {i + 1, c + 1}, row[c]);
+    }
+    std::fill(EfficiencyTable + n, EfficiencyTable + kAutoTestPoints, 0.0);
+    FitResultColumns(Tab2, kTab2Table);
+}
+
+void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressure,
+                     double* maxTemperature) {
+    *maxFlow = *maxPressure = *maxTemperature = 0.0;
+    const int n = pointCount();
+    for (int i = 0; i < n; ++i) {
+        *maxFlow = std::max(*maxFlow, points[i].CoollantTemp);
+        *maxPressure = std::max(*maxPressure, points[i].OilPressure);
+        *maxTemperature = std::max(*maxTemperature, points[i].OilTemp);
+    }
+}
+
+void PlotReportGraph(int panel, int graph) {
+    const int n = static_cast<int>(ReportRpm.size());
+    if (n == 0) return;
+    ui::setCtrlAttribute(panel, graph, ui::ATTR_ACTIVE_YAXIS, ui::AXIS_LEFT_Y);
+    ui::plotXY(panel, graph, ReportRpm.data(), ReportTorque.data(), n, ui::COLOR_BLUE);
+    ui::setCtrlAttribute(panel, graph, ui::ATTR_ACTIVE_YAXIS, ui::AXIS_RIGHT_Y);
+    ui::plotXY(panel, graph, ReportRpm.data(), ReportPower.data(), n, ui::COLOR_RED, ui::LINE_SOLID,
+               2);
+    ui::setCtrlAttribute(panel, graph, ui::ATTR_ACTIVE_YAXIS, ui::AXIS_LEFT_Y);
+}
+
+void PlotReportCurve() {
+    // Run again on the open window, the page shows the curve once.
+    ui::deleteGraphPlot(Tab1, kTab1Graph, -1);
+    ui::resetTextBox(Tab1, kTab1EngineText, "");
+    ReportRpm.clear();
+    ReportTorque.clear();
+    ReportPower.clear();
+    if (pointCount() <= 0) return;
+    FillTestResultBox();
+    std::vector<double> rpm, torque, power;
+    {
+        const std::lock_guard lock(PlottedCurveMutex);
+        const int n = pointCount();
+        rpm.assign(rpmreading, rpmreading + n);
+        torque.assign(hlp2, hlp2 + n);
+        power.assign(hlp3, hlp3 + n);
+    }
+    const int n = static_cast<int>(rpm.size());
+    ReportRpm = rpm;
+    ReportTorque = torque;
+    ReportPower = power;
+    if (n == 0) return;
+    const auto t = std::max_element(torque.begin(), torque.end()) - torque.begin();
+    const auto w = std::max_element(power.begin(), power.end()) - power.begin();
+    MaxTorque = torque[t];
+    MaxTorqueRpm = rpm[t];
+    MaxPower = power[w];
+    MaxPowerRpm = rpm[w];
+    ui::setCtrlVal(Tab1, kTab1MaxTorque, MaxTorque);
+    ui::setCtrlVal(Tab1, kTab1MaxTorqueRpm, MaxTorqueRpm);
+    ui::setCtrlVal(Tab1, kTab1MaxPower, MaxPower);
+    ui::setCtrlVal(Tab1, kTab1MaxPowerRpm, MaxPowerRpm);
+
+    PlotReportGraph(Tab1, kTab1Graph);
+
+    const std::lock_guard lock(CurveLock);
+    for (const char* line :
+         {static_cast<const char*>(datum), static_cast<const char*>(MottxtLine1),
+          static_cast<const char*>(MottxtLine2), static_cast<const char*>(MottxtLine3)})
+        ui::appendTextBoxLine(Tab1, kTab1EngineText, line);
+}
+
+namespace {
+
+void FillHydraulicBlock() {
+    const bool alt = Hydr.AltBenchSetup == 1;
+    for (int c : {kTab1HydrMaxFlow, kTab1HydrMaxPress, kTab1HydrMaxTemp})
+        ui::setCtrlAttribute(Tab1, c, ui::ATTR_VISIBLE, alt ? 1 : 0);
+    for (int c : {kTab1HydrTestFlow, kTab1HydrTestDruk, kTab1HydrTestOlieT, kTab1HydrOilType,
+                  kTab1HydrEfficiency, kTab1PointSelector})
+        ui::setCtrlAttribute(Tab1, c, ui::ATTR_VISIBLE, alt ? 0 : 1);
+    ui::setCtrlAttribute(Tab1, kTab1PressureTable, ui::ATTR_VISIBLE, 1);
+
+    std::vector<TestPoint> points;
+    {
+        const std::lock_guard lock(CurveLock);
+        points.assign(AutoTest, AutoTest + std::max(pointCount(), 1));
+    }
+    const int n = pointCount();
+    if (alt) {
+        std::string unit;
+        const int hp = Hydr.HydrPanel;
+        int index = -1;
+        if (hp > 0 && ui::getCtrlIndex(hp, kHydrListCtrl, index) >= 0 && index >= 0)
+            ui::getLabelFromIndex(hp, kHydrListCtrl, index, unit);
+        // Without the hydraulic panel there is no unit to name: the label stays as it is.
+        if (!unit.empty())
+            ui::setCtrlAttribute(Tab1, kTab1HydrMaxFlow, ui::ATTR_LABEL_TEXT,
+                                 "Flow (" + unit + ")");
+        double flow = 0, pressure = 0, temperature = 0;
+        ReturnMaxValues(points.data(), &flow, &pressure, &temperature);
+        ui::setCtrlVal(Tab1, kTab1HydrMaxFlow, flow * Report_HydraulicFlowInGPM);
+        ui::setCtrlVal(Tab1, kTab1HydrMaxPress, pressure);
+        ui::setCtrlVal(Tab1, kTab1HydrMaxTemp, temperature);
+    } else {
+        ui::setCtrlVal(Tab1, kTab1HydrTestFlow, points[0].TestFlow);
+        ui::setCtrlVal(Tab1, kTab1HydrTestDruk, points[0].TestDruk);
+        ui::setCtrlVal(Tab1, kTab1HydrTestOlieT, points[0].TestOlieT);
+        ui::setCtrlVal(Tab1, kTab1HydrOilType,
+                       std::string(points[0].Oliesoort,
+                                   ::strnlen(points[0].Oliesoort, sizeof points[0].Oliesoort)));
+        MaxHydrEff = 0.0;
+        indxMaxHydrEff = 0;
+        for (int i = 0; i < n; ++i)
+            if (EfficiencyTable[i] > MaxHydrEff) {
+                MaxHydrEff = EfficiencyTable[i];
+                indxMaxHydrEff = i;
+            }
+        ui::setCtrlVal(Tab1, kTab1HydrEfficiency, MaxHydrEff);
+        if (n > 0) ui::setCtrlIndex(Tab1, kTab1PointSelector, indxMaxHydrEff);
+    }
+    ui::deleteTableRows(Tab1, kTab1PressureTable, 1, -1);
+    const int rows = std::min(n, 15);
+    if (rows > 0) ui::insertTableRows(Tab1, kTab1PressureTable, -1, rows);
+    for (int r = 0; r < rows; ++r)
+        ui::setTableCellVal(Tab1, kTab1PressureTable, {r + 1, 1},
+                            fmt("%.1f", points[r].OilPressure));
+}
+
+void HideHydraulicBlock() {
+    for (int c : {kTab1HydrMaxFlow, kTab1HydrMaxPress, kTab1HydrMaxTemp, kTab1HydrTestFlow,
+                  kTab1HydrTestDruk, kTab1HydrTestOlieT, kTab1HydrOilType, kTab1HydrEfficiency,
+                  kTab1PointSelector, kTab1PressureTable})
+        ui::setCtrlAttribute(Tab1, c, ui::ATTR_VISIBLE, 0);
+}
+
+std::string CurrentCurvePath() {
+    const std::lock_guard lock(CurveLock);
+    return CurvePath;
+}
+
+} // namespace
+
+std::vector<std::string> ReadCurveComments(const std::string& path) {
+    std::vector<std::string> lines;
+    if (path.empty()) return lines;
+    // Lines are read whole: a comment is the operator's own text and must come back as saved.
+    fs::LineReader reader(path, fs::LineReader::kNoLimit);
+    std::string line;
+    bool inComments = false;
+    while (reader.next(line) == fs::Line::Ok) {
+        if (inComments)
+            lines.push_back(line);
+        else if (line.rfind("#C", 0) == 0)
+            inComments = true;
+    }
+    return lines;
+}
+
+void BenamingenTestReport() {
+    const int bar = ui::getPanelMenuBar(ReportPanelHandle);
+    const LanguageText texts[] = {
+        LangTitle("REP_MENU_Report", ReportPanelHandle),
+        LangMenuItem("REP_MENU_Report", bar, kRepMenu),
+        LangMenuItem("REP_MENU_PrintSett", bar, kRepMenuPrintSett),
+        LangMenuItem("REP_MENU_PREVIEW", bar, kRepMenuPreview),
+        LangMenuItem("REP_TAB1_Title", bar, kRepMenuPreview1),
+        LangTabPage("REP_TAB1_Title", ReportPanelHandle, kRepTab, 0),
+        LangMenuItem("REP_TAB2_Title", bar, kRepMenuPreview2),
+        LangTabPage("REP_TAB2_Title", ReportPanelHandle, kRepTab, 1),
+        LangMenuItem("REP_MENU_PrintReport", bar, kRepMenuPrint),
+        LangMenuItem("REP_MENU_Exit", bar, kRepMenuExit),
+        LangControlText("REP_TAB1_GraphTitle", Tab1, kTab1GraphTitle),
+        LangControlText("REP_TAB1_TestSett", Tab1, kTab1TestSettTitle),
+        LangLabel("REP_TAB1_StartRPM", Tab1, kTab1StartRpm),
+        LangLabel("REP_TAB1_StopRPM", Tab1, kTab1StopRpm),
+        LangLabel("REP_TAB1_StepRPM", Tab1, kTab1StepRpm),
+        LangLabel("REP_TAB1_Deviation", Tab1, kTab1Deviation),
+        LangLabel("REP_TAB1_SecStable", Tab1, kTab1SecStable),
+        LangControlText("REP_TAB1_MaxRatings", Tab1, kTab1MaxRatingsTitle),
+        LangLabel("REP_TAB1_MaxTorque", Tab1, kTab1MaxTorque),
+        LangLabel("REP_TAB1_MaxPower", Tab1, kTab1MaxPower),
+        LangControlText("REP_TAB2_NumTestResults", Tab2, kTab2Title),
+        LangTabPage("REP_TAB3_Title", ReportPanelHandle, kRepTab, 2),
+        LangLabel("REP_TAB3_Comment", Tab3, kTab3CommentBox),
+        LangControlText("REP_TAB3_SaveComment", Tab3, kTab3SaveButton),
+        LangControlText("REP_TAB3_ClearBox", Tab3, kTab3ClearButton),
+        LangBuffer("REP_PRNTSETT_CompPhone", PhoneTxt),
+        LangBuffer("REP_PRNTSETT_CompFax", FaxTxt),
+        LangBuffer("REP_Page3", Page3Txt),
+    };
+    FillLabels(kLangLimit99, texts);
+}
+
+void ChangeLayoutForPrinting1() {
+    ui::setTableColumnAttribute(Tab2, kTab2Table, 11, ui::ATTR_COLUMN_TITLE,
+                                "I.M.T.\n[\xB0"
+                                "C]");
+}
+
+void ChangeLayoutForPrinting2() {
+    ui::setTableColumnAttribute(Tab2, kTab2Table, 11, ui::ATTR_COLUMN_TITLE, "AFR");
+    ui::setTableColumnAttribute(Tab2, kTab2Table, 14, ui::ATTR_COLUMN_TITLE, "AirFlow\n[kg/h]");
+}
+
+namespace {
+
+bool LoadReportWindow() {
+    RegisterTestReportCallbacks();
+    const int panel = ui::loadPanel(0, kReportFile, kReportPanel);
+    if (panel <= 0) return false;
+    if (ui::loadMenuBar(panel, kReportFile, kReportMenuBar) <= 0) {
+        ui::discardPanel(panel);
+        return false;
+    }
+    ResizePanel(panel, 1);
+    ReportPanelHandle = panel;
+    ui::getPanelHandleFromTabPage(panel, kRepTab, 0, Tab1);
+    ui::getPanelHandleFromTabPage(panel, kRepTab, 1, Tab2);
+    ui::getPanelHandleFromTabPage(panel, kRepTab, 2, Tab3);
+    return true;
+}
+
+void TakeMainGraphRanges() {
+    double* ranges[3][2] = {{&ReportXMin, &ReportXMax},
+                            {&ReportLeftMin, &ReportLeftMax},
+                            {&ReportRightMin, &ReportRightMax}};
+    const int axes[3] = {ui::AXIS_X, ui::AXIS_LEFT_Y, ui::AXIS_RIGHT_Y};
+    for (int a = 0; a < 3; ++a) {
+        double lo = 0, hi = 0;
+        if (ui::getAxisRange(vermbpanl, kMainGraph, axes[a], lo, hi) < 0) continue;
+        *ranges[a][0] = lo;
+        *ranges[a][1] = hi;
+        ui::setAxisScalingMode(Tab1, kTab1Graph, axes[a], ui::SCALE_MANUAL, lo, hi);
+    }
+}
+
+void TakeUnitTexts() {
+    std::string torque = "Nm", power = "kW";
+    ui::getCtrlVal(vermbpanl, kMainTorqueUnit, torque);
+    ui::getCtrlVal(vermbpanl, kMainPowerUnit, power);
+    for (int c : {kTab1TorqueUnit1, kTab1TorqueUnit2})
+        ui::setCtrlVal(Tab1, c, torque);
+    for (int c : {kTab1PowerUnit1, kTab1PowerUnit2})
+        ui::setCtrlVal(Tab1, c, power);
+    ui::setAxisAttribute(Tab1, kTab1Graph, ui::AXIS_LEFT_Y, ui::ATTR_AXIS_NAME, torque);
+    ui::setAxisAttribute(Tab1, kTab1Graph, ui::AXIS_RIGHT_Y, ui::ATTR_AXIS_NAME, power);
+}
+
+} // namespace
+
+int TESTREPORTS(int, int, void*, int) {
+    DisableMenubarEddyC(1);
+    if (ReportPanelHandle == 0 && !LoadReportWindow()) {
+        DisableMenubarEddyC(0);
+        ui::messagePopup("Test report", "The test report window cannot be loaded.");
+        return 0;
+    }
+    BenamingenTestReport();
+    if (Program.ChangeLayout1 == 1) ChangeLayoutForPrinting1();
+    if (Program.ChangeLayout2 == 1) ChangeLayoutForPrinting2();
+    FitResultColumns(Tab2, kTab2Table);
+    TakeMainGraphRanges();
+    TakeUnitTexts();
+    Report_HydraulicFlowInGPM = HydraulicFlowInGPM;
+    PlotReportCurve();
+    HideHydraulicBlock();
+    if (HasAutoTestInfo != 0) {
+        ui::setCtrlVal(Tab1, kTab1StartRpm, StartRPM.load());
+        ui::setCtrlVal(Tab1, kTab1StopRpm, StopRPM.load());
+        ui::setCtrlVal(Tab1, kTab1StepRpm, StepRPM.load());
+        ui::setCtrlVal(Tab1, kTab1Deviation, RPMDev.load());
+        ui::setCtrlVal(Tab1, kTab1SecStable, TimeStable.load());
+        if (hydraulicMode()) FillHydraulicBlock();
+    }
+    const std::string path = CurrentCurvePath();
+    ui::resetTextBox(Tab3, kTab3CommentBox, "");
+    for (const std::string& line : ReadCurveComments(path))
+        ui::appendTextBoxLine(Tab3, kTab3CommentBox, line);
+    // Without a curve file there is nowhere to save comments.
+    for (int c : {kTab3SaveButton, kTab3ClearButton})
+        ui::setCtrlAttribute(Tab3, c, ui::ATTR_DIMMED, path.empty() ? 1 : 0);
+    ReadCompanyInfo();
+    ui::displayPanel(ReportPanelHandle);
+    return 0;
+}
+
+int EXITREPORT(int, int, void*, int) {
+    if (ReportPanelHandle != 0) ui::discardPanel(ReportPanelHandle);
+    ReportPanelHandle = Tab1 = Tab2 = Tab3 = 0;
+    if (printpanel != 0) ui::discardPanel(printpanel);
+    if (printpanel2 != 0) ui::discardPanel(printpanel2);
+    printpanel = printpanel2 = 0;
+    DisableMenubarEddyC(0);
+    return 0;
+}
+
+int CLOSEREPORTPANEL(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_COMMIT) EXITREPORT(0, 0, nullptr, 0);
+    return 0;
+}
+
+void RegisterTestReportCallbacks() {
+    ui::registerCallback("TESTREPORTS", TESTREPORTS);
+    ui::registerCallback("EXITREPORT", EXITREPORT);
+    ui::registerCallback("CLOSEREPORTPANEL", CLOSEREPORTPANEL);
+    ui::registerCallback("PRINTREP", PRINTREP);
+    ui::registerCallback("P1", P1);
+    ui::registerCallback("P2", P2);
+    ui::registerCallback("CLOSEPRINT1", CLOSEPRINT1);
+    ui::registerCallback("CLOSEPRINT2", CLOSEPRINT2);
+    ui::registerCallback("PRINTSETT", PRINTSETT);
+    ui::registerCallback("BROWSELOGO", BROWSELOGO);
+    ui::registerCallback("ADD_PICTURE", ADD_PICTURE);
+    ui::registerCallback("DELETE_PICTURE", DELETE_PICTURE);
+    ui::registerCallback("PICTURERING", PICTURERING);
+    ui::registerCallback("CLOSEPRINTSETT", CLOSEPRINTSETT);
+    ui::registerCallback("SAVECOMMENTBUT", SAVECOMMENTBUT);
+    ui::registerCallback("CLEARCOMBOX", CLEARCOMBOX);
+}

@@ -1,0 +1,250 @@
+#pragma once
+// The test report of the curve in memory: the report window with its graph, maximum ratings,
+// test settings, hydraulic block, numeric results table and the comments of the curve file;
+// the printed pages under the letterhead of the print settings, their previews, the print
+// settings panel, and the saving of the comment section into the curve file.
+
+#include "testprograms/autotest.h"
+
+#include <string>
+#include <vector>
+
+// ---- letterhead (section [Report Printing Settings] of tolv.cfg) ----
+
+struct CompanyInfo {
+    char LogoPath[260] = {};
+    char CompanyName[40] = {};
+    char Address[40] = {};
+    char ZipCode[10] = {};
+    char City[30] = {};
+    char Country[30] = {};
+    char Phone[20] = {};
+    char Fax[20] = {};
+    char Email[51] = {};
+    char Web[100] = {};
+};
+extern CompanyInfo Company;
+
+// The five print options, 0 or 1.
+extern int PrintCurve;
+extern int PrintTestSettings;
+extern int PrintMaxRatings;
+extern int PrintComments;
+extern int PrintNumericValues;
+
+constexpr const char* kReportPrintSection = "Report Printing Settings";
+
+// ---- panel handles, 0 while not loaded ----
+
+extern int ReportPanelHandle; // the report window, "vermb7.uir" panel 4
+extern int Tab1;              // graph page
+extern int Tab2;              // results page
+extern int Tab3;              // comment page
+extern int printpanel;        // print page 1
+extern int printpanel2;       // print page 2
+extern int printrepsettpanel; // print settings
+
+// ---- what the report computed when it opened ----
+
+extern double Report_HydraulicFlowInGPM;
+// The main graph's ranges taken when the window opened: x, left y, right y.
+extern double ReportXMin, ReportXMax, ReportLeftMin, ReportLeftMax, ReportRightMin, ReportRightMax;
+// Maximum ratings of the plotted curve.
+extern double MaxTorque, MaxTorqueRpm, MaxPower, MaxPowerRpm;
+extern double MaxHydrEff;
+extern int indxMaxHydrEff;
+// Pump efficiency of every point in percent (0 where the hydraulic power is not above 0): the
+// one table the report, print page 1 and the hydraulic point selector read.
+extern double EfficiencyTable[kAutoTestPoints];
+extern std::string PhoneTxt, FaxTxt, Page3Txt;
+// The curve as the report plotted it (print page 1 draws the same).
+extern std::vector<double> ReportRpm, ReportTorque, ReportPower;
+
+// ---- panel and control numbers ("vermb7.uir") ----
+
+constexpr const char* kReportFile = "vermb7.uir";
+constexpr int kPrintPage1Panel = 1;
+constexpr int kPrintPage2Panel = 2;
+constexpr int kPrintSettPanel = 3;
+constexpr int kReportPanel = 4;
+constexpr int kReportMenuBar = 1;
+
+// report window
+constexpr int kRepTab = 2;
+constexpr int kRepCloseButton = 3;
+// its menu bar
+constexpr int kRepMenu = 1;
+constexpr int kRepMenuPrintSett = 2;
+constexpr int kRepMenuPreview = 3;
+constexpr int kRepMenuPreview1 = 4;
+constexpr int kRepMenuPreview2 = 5;
+constexpr int kRepMenuPrint = 6;
+constexpr int kRepMenuExit = 7;
+// graph page
+constexpr int kTab1Graph = 2;
+constexpr int kTab1EngineText = 3;
+constexpr int kTab1TestSettTitle = 4;
+constexpr int kTab1StartRpm = 5;
+constexpr int kTab1StopRpm = 6;
+constexpr int kTab1StepRpm = 7;
+constexpr int kTab1Deviation = 8;
+constexpr int kTab1SecStable = 9;
+constexpr int kTab1MaxTorque = 10;
+constexpr int kTab1MaxTorqueRpm = 11;
+constexpr int kTab1MaxPower = 12;
+constexpr int kTab1MaxPowerRpm = 13;
+constexpr int kTab1TorqueUnit1 = 14;
+constexpr int kTab1TorqueUnit2 = 15;
+constexpr int kTab1PowerUnit1 = 16;
+constexpr int kTab1PowerUnit2 = 17;
+constexpr int kTab1MaxRatingsTitle = 18;
+constexpr int kTab1GraphTitle = 19;
+constexpr int kTab1HydrMaxFlow = 20;
+constexpr int kTab1HydrMaxPress = 21;
+constexpr int kTab1HydrMaxTemp = 22;
+constexpr int kTab1HydrTestFlow = 23;
+constexpr int kTab1HydrTestDruk = 24;
+constexpr int kTab1HydrTestOlieT = 25;
+constexpr int kTab1HydrOilType = 26;
+constexpr int kTab1HydrEfficiency = 27;
+constexpr int kTab1PointSelector = 28;
+constexpr int kTab1PressureTable = 29;
+// results page
+constexpr int kTab2Table = 2;
+constexpr int kTab2Title = 3;
+constexpr int kResultColumns = 17;
+// comment page
+constexpr int kTab3CommentBox = 2;
+constexpr int kTab3SaveButton = 3;
+constexpr int kTab3ClearButton = 4;
+constexpr int kTab3Title = 5;
+// print pages 1 and 2 share the letterhead and identification numbers
+constexpr int kPrnLogo = 2;
+constexpr int kPrnCaption = 3;
+constexpr int kPrnCompany = 4;
+constexpr int kPrnAddress = 5;
+constexpr int kPrnCountry = 6;
+constexpr int kPrnPhoneFax = 7;
+constexpr int kPrnEmail = 8;
+constexpr int kPrnTestReport = 9;
+constexpr int kPrnDate = 10;
+constexpr int kPrnEngineName = 11;
+constexpr int kPrnEngineType = 12;
+constexpr int kPrnTestedBy = 13;
+constexpr int kPrnTestFile = 14;
+// print page 1
+constexpr int kPrn1Graph = 15;
+constexpr int kPrn1MaxTorque = 16;
+constexpr int kPrn1MaxPower = 17;
+constexpr int kPrn1TorqueUnit = 18;
+constexpr int kPrn1PowerUnit = 19;
+constexpr int kPrn1MaxRatingsTitle = 20;
+constexpr int kPrn1TestSettTitle = 21;
+constexpr int kPrn1StartRpm = 22;
+constexpr int kPrn1StopRpm = 23;
+constexpr int kPrn1StepRpm = 24;
+constexpr int kPrn1Deviation = 25;
+constexpr int kPrn1SecStable = 26;
+constexpr int kPrn1HydrMaxFlow = 27;
+constexpr int kPrn1HydrMaxPress = 28;
+constexpr int kPrn1HydrMaxTemp = 29;
+constexpr int kPrn1HydrEfficiency = 30;
+constexpr int kPrn1HydrTestFlow = 31;
+constexpr int kPrn1HydrTestDruk = 32;
+constexpr int kPrn1HydrTestOlieT = 33;
+constexpr int kPrn1HydrOilType = 34;
+constexpr int kPrn1PressureTable = 35;
+constexpr int kPrn1CommentTitle = 36;
+constexpr int kPrn1CommentBox = 37;
+constexpr int kPrn1PowerTorqueTitle = 38;
+constexpr int kPrn1CloseButton = 39;
+// print page 2
+constexpr int kPrn2Table = 15;
+constexpr int kPrn2NumValTitle = 16;
+constexpr int kPrn2Legend = 17;
+constexpr int kPrn2CloseButton = 18;
+constexpr int kPrn2RowsPerPage = 37;
+// print settings panel
+constexpr int kSettLogoRing = 2;
+constexpr int kSettLogoPath = 3;
+constexpr int kSettBrowse = 4;
+constexpr int kSettAddPicture = 5;
+constexpr int kSettDeletePicture = 6;
+constexpr int kSettCompanyName = 7; // 7..15: the nine letterhead texts in table order
+constexpr int kSettWeb = 15;
+constexpr int kSettPrintCurve = 16; // 16..20: the five options in key order
+constexpr int kSettPrintNumeric = 20;
+constexpr int kSettClose = 21;
+constexpr int kSettPage1Title = 22;
+constexpr int kSettPage2Title = 23;
+
+// ---- the report window ----
+
+// Registers every callback of the report window, its pages and the print panels, so a menu
+// bar built elsewhere can bind TESTREPORTS by name.
+void RegisterTestReportCallbacks();
+int TESTREPORTS(int menuBar, int menuItem, void* callbackData, int panel);
+int EXITREPORT(int menuBar, int menuItem, void* callbackData, int panel);
+int CLOSEREPORTPANEL(int panel, int control, int event, void* callbackData, int eventData1,
+                     int eventData2);
+void BenamingenTestReport();
+void ChangeLayoutForPrinting1();
+void ChangeLayoutForPrinting2();
+void PlotReportCurve();
+// Torque (left axis, blue) and power (right axis, red, thicker) as the report plotted them.
+void PlotReportGraph(int panel, int graph);
+void FillTestResultBox();
+void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressure,
+                     double* maxTemperature);
+// The comment section of a curve file: every line after the first line that begins with "#C",
+// whole. An empty path or a file that cannot be read gives no lines.
+std::vector<std::string> ReadCurveComments(const std::string& path);
+
+// The results table's titles and visible columns for the units, layout and mode in use, its
+// column widths fitted, the 17 cell texts of a point, and a copy of its rows into another table.
+void SetResultTableLayout(int panel, int table);
+void FitResultColumns(int panel, int table);
+std::vector<std::string> ResultRow(int i, const TestPoint& p, bool hydraulic);
+void CopyResultRows(int fromPanel, int fromTable, int toPanel, int toTable);
+// The first `rows` texts of a table column.
+std::vector<std::string> TableColumnTexts(int panel, int table, int column);
+
+// ---- printing and print settings ----
+
+int ReadCompanyInfo();
+int PRINTREP(int menuBar, int menuItem, void* callbackData, int panel);
+void SetupPrintPage1();
+void SetupPrintPage2();
+void SetupPrintPage3();
+void SetPrinterDefaults();
+void BenamingenAfdrukRapport(int page);
+int P1(int menuBar, int menuItem, void* callbackData, int panel);
+int P2(int menuBar, int menuItem, void* callbackData, int panel);
+int CLOSEPRINT1(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int CLOSEPRINT2(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int PRINTSETT(int menuBar, int menuItem, void* callbackData, int panel);
+void BenamingenPrintSettings();
+int BROWSELOGO(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);
+int ADD_PICTURE(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int DELETE_PICTURE(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+int PICTURERING(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int CLOSEPRINTSETT(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+
+// ---- the comment section of the curve file ----
+
+// Replaces the comment section of the curve file with `lines`: the text before the first line
+// that begins with "#C" stays byte for byte, then "#Comments:" and each line, CR LF ended. The
+// new file is written beside the old one and renamed over it, so on any failure the old file
+// stays whole. Returns 1 on success, 0 on failure.
+int SaveCurveComments(const std::string& path, const std::vector<std::string>& lines);
+int SAVECOMMENTBUT(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+int CLEARCOMBOX(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);

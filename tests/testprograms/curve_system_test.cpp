@@ -1,0 +1,144 @@
+// The power curve in the running program: started as the operator starts it, against the
+// simulated controller, the engine identified, a curve loaded, an automatic test averaged on the
+// communication thread while the operator toggles the torque unit on the main thread, the
+// result saved, erased, loaded back and saved again, and the about box.
+
+#include "bench/BrakeCommand.h"
+#include "bench/ControlModes.h"
+#include "bench/EngineInfo.h"
+#include "bench/MicroProcessor.h"
+#include "bench/ModBus.h"
+#include "bench/later.h"
+#include "bench/vermban1.h"
+#include "curve_fixture.h"
+#include "platform/files/files.h"
+#include "platform/modbus/modbus.h"
+#include "support/harness.h"
+#include "support/simbench.h"
+#include "testprograms/autotest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace curvetest;
+
+constexpr int kLoadButton = 29;
+constexpr int kSaveButton = 30;
+constexpr int kEraseButton = 31;
+
+class CurveInProgram : public testsupport::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ResetCurveGlobals();
+        ResetConfigVariablesToLoadValues();
+        ResetBrakeCommand();
+        AutoTestCVI = 0;
+        std::string error;
+        ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
+    }
+    void TearDown() override {
+        ui::loop::setRunHook(nullptr, nullptr);
+        bench_.stop();
+        modbus::destroy(ModBusHandle.exchange(0));
+        AutoTestCVI = 0;
+        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = 0;
+        myPanel = PanelGeometry{};
+        ResetCurveGlobals();
+        UiTest::TearDown();
+    }
+    int runProgram(const std::function<void()>& whileRunning) {
+        ui::loop::setRunHook(
+            [&] {
+                whileRunning();
+                return 0;
+            },
+            [](int) {});
+        return VermbankMain();
+    }
+    testsupport::SimBench bench_;
+};
+
+TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
+    CurveFileSpec earlier;
+    earlier.rows = {Row(0, 1500, 80, 12), Row(1, 2000, 90, 19), Row(2, 2500, 95, 25)};
+    writeFile("Curves/earlier.CRV", CurveFileText(earlier));
+
+    int points = 0, footPounds = -1;
+    std::atomic<int> toggles{0};
+    std::string saved, again, version;
+    runProgram([&] {
+        bench_.command("set throttle 50");
+        advance(3.0);
+
+        answerFile(path("Curves/earlier.CRV"));
+        press(vermbpanl, kLoadButton);
+        ASSERT_GT(PlotHandleLeftY, 0);
+
+        pickMenu(MainMenuBarHandle, kMenuEngineName);
+        ASSERT_GT(panelHandleMotorGeg, 0);
+        type(panelHandleMotorGeg, kEngineLine1, "Bench engine 2.0");
+        press(panelHandleMotorGeg, kEngineOk);
+
+        // The test's start as its settings panel leaves it; the tick then owns the curve. The
+        // operator's hand on the unit buttons is a thread of its own here, so that the
+        // conversions truly meet the averaging while this thread drives the clock.
+        StartRPM = 2000.0;
+        StepRPM = 250.0;
+        StopRPM = 2500.0;
+        LowToHigh = 1;
+        AutoTestCVI = 1;
+        std::thread operatorHand([&] {
+            while (AutoTestCVI == 1) {
+                FTLBS_TOGGLE(vermbpanl, kMainFtLbsButton, ui::EVENT_COMMIT, nullptr, 0, 0);
+                NM_TOGGLE(vermbpanl, kMainNmButton, ui::EVENT_COMMIT, nullptr, 0, 0);
+                ++toggles;
+                std::this_thread::yield();
+            }
+        });
+        for (int guard = 0; AutoTestCVI == 1 && guard < 400; ++guard)
+            advance(0.05);
+        const bool ended = AutoTestCVI == 0;
+        AutoTestCVI = 0;
+        operatorHand.join();
+        ASSERT_TRUE(ended) << "the test did not end";
+        footPounds = Calculate_Torque_footPounds;
+        points = ArrayEnd;
+
+        answerFile(path("Curves/measured.CRV"));
+        press(vermbpanl, kSaveButton);
+        saved = readFile("Curves/measured.CRV");
+
+        press(vermbpanl, kEraseButton);
+        answerFile(path("Curves/measured.CRV"));
+        press(vermbpanl, kLoadButton);
+        answerFile(path("Curves/again.CRV"));
+        press(vermbpanl, kSaveButton);
+        again = readFile("Curves/again.CRV");
+
+        pickMenu(MainMenuBarHandle, kMenuAbout);
+        version = text(panelHandleAboutQVM, kAboutVersion);
+        press(panelHandleAboutQVM, kAboutOk);
+        press(vermbpanl, kMainQuitButton);
+    });
+    EXPECT_TRUE(messages().empty());
+    EXPECT_GT(toggles, 0);
+    EXPECT_EQ(footPounds, 0);
+    EXPECT_EQ(points, 3); // 2000, 2250, 2500 rpm
+    const std::vector<std::string> rows = DataRows(saved);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("0;", 0), 0u);
+    EXPECT_EQ(rows[2].rfind("2;", 0), 0u);
+    EXPECT_EQ(DataRows(again), rows);
+    EXPECT_NE(saved.find("   \r\n\r\n\r\nBench engine 2.0\r\n"), std::string::npos); // line 6
+    EXPECT_EQ(CurvePath, path("Curves/again.CRV"));
+    EXPECT_EQ(version, "Pervalintor V7.02");
+}
+
+} // namespace
