@@ -106,32 +106,23 @@ void DimUnbuiltItems() {
 
 // ---- relabelling what is open ----
 
-// A text a panel shows out of one of its filler's buffers is put in the new language too: the
-// buffers change, what was shown from them would not.
-struct ShownText {
-    std::vector<std::string> before;
-    int index = -1;
-};
-
-ShownText Remember(const std::string& shown, const std::vector<std::string>& buffers) {
-    ShownText s{buffers, -1};
-    for (std::size_t i = 0; i < buffers.size(); ++i)
-        if (buffers[i] == shown) s.index = static_cast<int>(i);
-    return s;
-}
-
 std::vector<std::string> RecorderStates() {
     return {RecIndRealTime, RecIndRecording, RecIndPause, RecIndPlay, RecIndDblSpeed, RecIndNoData};
 }
 
+// The recorder's state shown on the index display comes out of a text buffer: the buffers take
+// the new language, and what was shown from them follows.
 void RelabelMainScreen(const char* file) {
     std::string label;
     ui::getCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, label);
-    const ShownText state = Remember(label, RecorderStates());
+    const std::vector<std::string> before = RecorderStates();
     BenamingenHoofdscherm(file);
-    if (state.index >= 0)
-        ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT,
-                             RecorderStates()[state.index]);
+    const std::vector<std::string> after = RecorderStates();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] == label) {
+            ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, after[i]);
+            break;
+        }
 }
 
 // Every window with texts of its own that can be open while the menu is usable follows the

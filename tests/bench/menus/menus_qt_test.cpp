@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -107,19 +108,25 @@ TEST_F(MenusOnScreen, PrintedCurveCarriesItsAxesTheEngineAndTheDate) {
     ASSERT_EQ(panelHandleMotorGeg, 0);
     const std::string pdf = folder_ + "/curve.pdf";
     ui::qt::setPrintToPdf(pdf);
-    bool dialogSeen = false;
+    // The print dialog and any message are answered as they come; their kinds are noted.
+    std::vector<std::string> dialogs;
     QTimer accept;
     QObject::connect(&accept, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            dialogSeen = true;
+            auto* box = qobject_cast<QMessageBox*>(d);
+            dialogs.push_back(box ? box->text().toStdString() : "print dialog");
             d->accept();
         }
     });
     accept.start(20);
     PrintPwrCurve(0, 52, ui::EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"print dialog"});
+    // A print that cannot come out is told, not passed over.
+    dialogs.clear();
+    ui::qt::setPrintToPdf(folder_ + "/no-such-folder/curve.pdf");
+    PrintPwrCurve(0, 52, ui::EVENT_COMMIT, nullptr, 0, 0);
     accept.stop();
-    EXPECT_TRUE(dialogSeen);
-    EXPECT_TRUE(ui::read::panels().size() >= 1);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"print dialog", PrintFailedText}));
     const std::string text = output("pdftotext '" + pdf + "' -", folder_ + "/curve.txt");
     for (const char* expected :
          {"rpm", "Nm", "kW", "Engine: Bench test unit 1.6 16V", "Customer: Workshop 7"})

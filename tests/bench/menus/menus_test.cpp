@@ -104,8 +104,9 @@ std::set<int> AllItems(int bar) {
 // ---- every item ----
 
 // One row per item of the menu bar: the window it opens or the action it runs (checked, then
-// undone), or the issue whose window is not in the program yet, in which case it is dimmed and
-// refuses a pick. Every feature switch is on, so only the missing windows dim anything.
+// undone), or the window that is not in the program yet, in which case it is dimmed and
+// refuses a pick. Every feature switch is on, so only the missing windows and the items held back
+// are dimmed.
 TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
     configure({{"Quorix1000", "1"},
                {"HeatBalance", "1"},
@@ -168,10 +169,10 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panelHandleMotorGeg, kEngineOk);
              return open && panelHandleMotorGeg == 0;
          }},
-        {kMenuSemiAutoTest, "semi-automatic test (issue 20)"},
-        {kMenuAutoTestSettings, "automatic-test settings (issue 20)"},
-        {kMenuStartAutoTest, "automatic test (issue 20)"},
-        {kMenuStopAutoTest, "automatic test (issue 20)"},
+        {kMenuSemiAutoTest, "semi-automatic test"},
+        {kMenuAutoTestSettings, "automatic-test settings"},
+        {kMenuStartAutoTest, "automatic test"},
+        {kMenuStopAutoTest, "automatic test"},
         {kMenuDurationTest, "duration test"},
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
