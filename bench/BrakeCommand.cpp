@@ -8,6 +8,7 @@
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
 #include "bench/PIDSettings.h"
+#include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"

@@ -141,6 +141,7 @@ void throttle(double value) {
     if (pattern == 0 || unit == 0) Program.ThrottlePending = 3;
     if (Throttle.ManualMode == 0)
         ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, Throttle.SetPoint.load());
+    ui::setCtrlVal(vermbpanl, kMainThrottleSetpointFigures, Throttle.SetPoint.load());
 }
 
 } // namespace
@@ -181,10 +182,14 @@ int DOLowByte(int pattern) {
         ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
     };
     const bool reversed = Throttle.Reversed != 0;
-    if (pattern == 8) {
-        reversed ? close(8) : open(8);
-    } else if (pattern == 16) {
-        reversed ? open(16) : close(16);
+    if (pattern == 8 || pattern == 16) {
+        if (pattern == 8)
+            reversed ? close(8) : open(8);
+        else
+            reversed ? open(16) : close(16);
+        // An actuator's word is only prepared by the step; without sending it here a throttle
+        // closed by a warning (or moved while the remote button is held) would never move.
+        if (Throttle.ControlUnit != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
     } else if (pattern == 0) {
         ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 0);
         ui::setCtrlVal(vermbpanl, kMainClosingLamp, 0);

@@ -36,6 +36,8 @@ constexpr double kActuatorBitsPerVolt = 819.0;
 // The main screen's throttle set-point control (the other controls the builders show their
 // results on are named in bench/vermban1.h).
 constexpr int kMainThrottleSetpoint = 15;
+// The same set point in figures, whatever drives the throttle.
+constexpr int kMainThrottleSetpointFigures = 57;
 
 // 0 no slew ramp, 1 ramp after an automatic test, 2 after a table or duration-load test.
 extern std::atomic<int> PreviousTestWasTableTest;
@@ -44,7 +46,7 @@ extern std::atomic<int> PreviousTestWasTableTest;
 // pattern; any other kind does nothing.
 void ConvertValueToMicroprocessor(int kind, double value);
 // One throttle-motor step: 8 or 16 move the throttle (by Throttle.ControlSpeed percent), 0
-// stops. Returns the pattern.
+// stops. With an actuator (units 1 and 2) every move also sends its word. Returns the pattern.
 int DOLowByte(int pattern);
 // Remote throttle buttons from Daq2.DigitalInputs: 32 (open input), else 64 (close input),
 // else 0.

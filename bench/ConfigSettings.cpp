@@ -21,7 +21,6 @@
 #include <vector>
 
 ProgramSettings Program;
-ThrottleData Throttle;
 
 std::atomic<double> MaxDuurtestLogFileSize{0.0};
 std::atomic<double> Total_Noks{0.0};

@@ -138,6 +138,8 @@ void ApplyUnit(const UnitPair& u, bool imperial) {
     ui::setCtrlAttribute(vermbpanl, u.traceBox, ui::ATTR_LABEL_TEXT, name);
     ui::setCtrlVal(plotgraphpanl, u.printUnitText, name);
     ui::setAxisAttribute(plotgraphpanl, kPrintGraph, u.axis, ui::ATTR_AXIS_NAME, name);
+    // The curve on the screen is in the new unit too; its axis must say so.
+    ui::setAxisAttribute(vermbpanl, kMainGraph, u.axis, ui::ATTR_AXIS_NAME, name);
 }
 
 int UnitButton(int event, const UnitPair& u, bool imperial) {

@@ -14,6 +14,7 @@
 #include "bench/SensorCurves.h"
 #include "bench/StripChart.h"
 #include "bench/Throttle.h"
+#include "bench/Warnings.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"

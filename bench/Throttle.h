@@ -1,10 +1,12 @@
 #pragma once
-// The throttle actuator's record: sensor calibration, actuator kind and limits, the command
-// patterns derived from the configuration, and the live set point. The main thread (settings,
-// calibration, operator) and the communication thread (tick, controller link) both touch it,
-// so every field is atomic.
+// The throttle: the actuator's record (sensor calibration, actuator kind and limits, the command
+// patterns derived from the configuration, the live set point), the closed-loop step that brings
+// the throttle to a set point, and the two-point calibration of the position sensor. The main
+// thread (settings, calibration, operator) and the communication thread (tick, controller link)
+// both touch the record, so every field is atomic.
 
 #include <atomic>
+#include <cstddef>
 
 struct ThrottleData {
     std::atomic<double> MinimumValue{0.0};   // sensor volts, throttle closed
@@ -28,5 +30,59 @@ struct ThrottleData {
     std::atomic<double> ControlSpeed{0.0};   // percent per open/close pulse (0.5 used when <= 0)
 };
 
-// Defined with the configuration globals (bench/ConfigSettings.cpp), which fill most of it.
+// Filled from tolv.cfg by the configuration (bench/ConfigSettings.cpp).
 extern ThrottleData Throttle;
+
+// ---- closed-loop step ----
+
+// Half width of the band around the set point in which the motor stops, percent.
+constexpr double kThrottleBand = 3.0;
+// One step towards the set point (percent) on every second call (every fourth call with the
+// controller-driven actuator, which positions itself). Returns 0.
+int ProcessThrottleControl(double setPoint);
+// Dims (1) or undims (0) the main-screen buttons a running test must not be disturbed by; a
+// request that repeats the last one changes nothing.
+void Dis_EnableButtons(int dim);
+// The call counter of ProcessThrottleControl and the buttons' last state back to program start
+// (tests).
+void ResetThrottleControl();
+
+// ---- set-up ----
+
+// The controller tells an actuator's throttle words from speed set points by value alone: with
+// actuator kind 1 (31000 and up) or 2 (35001 and up) the speed words must stay below them up to
+// the dial's top, or a speed request opens the throttle. Tells the operator when they do not
+// (start-up); true when it warned.
+bool WarnIfSpeedWordsReachThrottleWords();
+
+// ---- sensor calibration ----
+
+// The popup texts, filled from the language file by BenamingenThrottCalib (main thread).
+constexpr std::size_t kThrottleTextSize = 110;
+extern char Popup2_title[kThrottleTextSize];
+extern char Popup2_txt1[kThrottleTextSize];
+extern char Popup2_txt2[kThrottleTextSize];
+extern char Popup3_title[kThrottleTextSize];
+extern char Popup3_txt1[kThrottleTextSize];
+extern char Popup3_txt2[kThrottleTextSize];
+extern char Popup4_title[kThrottleTextSize];
+extern char Popup4_txt1[kThrottleTextSize];
+extern char ThrCalibRefused_title[kThrottleTextSize];
+extern char ThrCalibRefused_txt1[kThrottleTextSize];
+extern char ThrCalibSaveFailed_txt1[kThrottleTextSize];
+
+// Closed and open sensor volts closer than this cannot be told apart: the position reader
+// would divide by (almost) nothing.
+constexpr double kMinThrottleSensorSpan = 0.1;
+// The actuator takes 0..5 V; a stored limit outside it gives words outside the actuator's range.
+constexpr double kMaxActuatorVolts = 5.0;
+
+void BenamingenThrottCalib();
+// Two-point calibration (commit): closed, then fully open, then the actuator's settings block.
+int CALIBRATETHROTTLE(int panel, int control, int event, void* callbackData, int eventData1,
+                      int eventData2);
+// Factory calibration values (commit).
+int DEFAULTTHOTTLE(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+// Stores the four calibration keys in tolv.cfg; false when the file could not be written.
+bool WriteThrottleCalibration();

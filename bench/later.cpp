@@ -38,7 +38,6 @@ void TCPdisconnectClient()
 }
 
 EngineLoadTable EngineLoad;
-std::atomic<int> AutoTestCVI{0};
 std::atomic<int> TableTestRun{0};
 DurationLoadState DurationLoad;
 std::atomic<int> GeneralPanelHandle{0};
@@ -97,45 +96,6 @@ void Get_Flow(double* out)
     *out = 0.0;
 }
 
-std::atomic<int> pwrcrvlogpanel{0};
-
-void SuperViseSemiAutoRPM(double, double, double, double, double)
-{
-    // Filled in later.
-}
-
-void Dis_EnableButtons(int)
-{
-    // Filled in later.
-}
-
-std::atomic<double> StartRPM{0.0};
-std::atomic<double> StopRPM{0.0};
-std::atomic<double> StepRPM{0.0};
-std::atomic<double> RPMDev{0.0};
-std::atomic<double> TimeStable{0.0};
-std::atomic<int> LowToHigh{0};
-std::atomic<double> StartMinEGT{0.0};
-std::atomic<double> StartMaxEGT{0.0};
-
-int IsRPMStable(double, double)
-{
-    // Filled in later.
-    return 1;
-}
-
-int CANCAUTOTST(int, int, void*, int)
-{
-    // Filled in later.
-    {
-        std::lock_guard lk(CurveLock);
-        ArrayEnd = logcounter.load();
-    }
-    AutoTestCVI = 0;
-    GetStartRPMOnce = 0;
-    return 0;
-}
-
 double SuperViseTableTest(double)
 {
     // Filled in later.
@@ -167,28 +127,6 @@ void ProcessEnergyBalance()
 
 std::atomic<int> panelFuelConsumption{0};
 std::atomic<double> Fuelweight{0.0};
-
-std::atomic<int> BrakeWarningActive{0};
-
-void ZQT480_WarningCoverOpen()
-{
-    // Filled in later.
-}
-
-void ZQT480_BrakeSwitchOpen()
-{
-    // Filled in later.
-}
-
-void SuperviseEngineWarnings(double, double, double, double)
-{
-    // Filled in later.
-}
-
-void SuperviseBrakeTemperature(double, double)
-{
-    // Filled in later.
-}
 
 std::atomic<int> Temp1Meas{0};
 std::atomic<int> TMPPlaying{0};

@@ -77,7 +77,9 @@ extern EngineLoadTable EngineLoad;
 #include "bench/MeasurementTick.h"
 
 // ---- test run flags ----
-extern std::atomic<int> AutoTestCVI;  // 1 while the automatic test runs
+// The automatic and semi-automatic power tests have their own modules now.
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/ManualTest.h"
 extern std::atomic<int> TableTestRun; // 1 while a duration (table) test runs
 struct DurationLoadState {
     std::atomic<int> Running{0};
@@ -122,26 +124,6 @@ void Get_Druk(double* out); // fluid pressure, bar
 void Get_OilT(double* out); // fluid temperature, degC
 void Get_Flow(double* out); // fluid flow, l/min
 
-// ---- semi-automatic power test ----
-extern std::atomic<int> pwrcrvlogpanel; // its log panel, 0 while closed
-void SuperViseSemiAutoRPM(double speed, double torque, double power, double coolantTemp,
-                          double oilPressure);
-
-// ---- throttle control ----
-void Dis_EnableButtons(int dim); // 1 dims the test-related main-panel buttons
-
-// ---- automatic power test ----
-extern std::atomic<double> StartRPM;
-extern std::atomic<double> StopRPM;
-extern std::atomic<double> StepRPM;
-extern std::atomic<double> RPMDev;     // speed tolerance, rpm
-extern std::atomic<double> TimeStable; // seconds the speed must stay in the tolerance
-extern std::atomic<int> LowToHigh; // 1: the set point rises from StartRPM to StopRPM
-extern std::atomic<double> StartMinEGT;
-extern std::atomic<double> StartMaxEGT;
-int IsRPMStable(double target, double actual); // 1 once the speed has been stable long enough
-int CANCAUTOTST(int menuBar, int menuItem, void* callbackData, int panel);
-
 // ---- duration test ----
 double SuperViseTableTest(double throttlePos); // returns the speed set point, rpm
 
@@ -166,15 +148,6 @@ void ProcessEnergyBalance();
 // ---- fuel consumption panel ----
 extern std::atomic<int> panelFuelConsumption; // the fuel panel, 0 while closed
 extern std::atomic<double> Fuelweight;        // g, the tank weight of the last full second
-
-// ---- engine protection ----
-extern std::atomic<int> BrakeWarningActive; // 1 while the brake-temperature warning is raised
-void ZQT480_WarningCoverOpen();
-void ZQT480_BrakeSwitchOpen();
-// The tick's coolant, oil-temperature and oil-pressure supervision.
-void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm);
-// The brake-temperature warning, in the tick's slow block.
-void SuperviseBrakeTemperature(double brakeTemp, double rpm);
 
 // ---- temperature screen and its print screen ----
 extern std::atomic<int> Temp1Meas;  // 1 while the screen is open

@@ -11,6 +11,7 @@
 #include "bench/ModBus.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
+#include "bench/Throttle.h"
 #include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
@@ -89,14 +90,16 @@ void LoadHydraulicPanel() {
     ui::setPanelAttribute(child, ui::ATTR_LEFT, pnlpos.left);
 }
 
-// The height the desktop grants for the display less 40 pixels decides the scale; the width
-// follows in the loaded aspect ratio.
+// The height the desktop grants for its work area less 40 pixels decides the scale (a task bar
+// must not cover the bottom row of buttons); the width follows in the loaded aspect ratio.
 void FitMainPanelToScreen() {
     myPanel.Scale = 1.0;
     ui::getScreenSize(Screen.Width, Screen.Height);
+    int workWidth = Screen.Width, workHeight = Screen.Height;
+    ui::getScreenWorkArea(workWidth, workHeight);
     myPanel.Height = panelInt(vermbpanl, ui::ATTR_HEIGHT);
     myPanel.Width = panelInt(vermbpanl, ui::ATTR_WIDTH);
-    ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, Screen.Height - 40);
+    ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, workHeight - 40);
     const int granted = panelInt(vermbpanl, ui::ATTR_HEIGHT);
     if (myPanel.Height > 0) {
         ui::setPanelAttribute(
@@ -326,7 +329,8 @@ int VermbankMain() {
 void initVermbank() {
     ui::setCtrlAttribute(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED, 0);
     SetSettingsFromFile();
-    WarnIfSpeedCountOverflows();
+    // Both ask for fewer pulses: one message is enough.
+    if (!WarnIfSpeedCountOverflows()) WarnIfSpeedWordsReachThrottleWords();
     ReadCallvalues();
 }
 

@@ -341,7 +341,7 @@ void Plant::setThrottleBlock(const ThrottleBlock& block) {
     actDeadBand_ = block[1];
 }
 
-double Plant::fullThrottleTorque(double rpm) const {
+double Plant::fullThrottleTorque(double rpm) {
     // The example power curve (1490..6240 rpm), with a soft start below it and the rev limiter
     // above it.
     static constexpr double kCurve[][2] = {

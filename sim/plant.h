@@ -15,9 +15,10 @@
 
 namespace benchsim {
 
-// Speed pulses per drum turn, as the delivered configuration counts them: 8000 rpm give 48000
-// counts, so the 16-bit speed count has room up to 10833 rpm.
-constexpr double kDefaultNoks = 6;
+// Speed pulses per drum turn, as the delivered configuration counts them: 8000 rpm give 24000
+// counts, below the analog throttle actuator's words (31000 and up), which the controller tells
+// from speed set points by value alone.
+constexpr double kDefaultNoks = 3;
 
 // A small deterministic generator (xorshift64*), so that noise repeats for a seed on any
 // machine and library.
@@ -72,6 +73,9 @@ class Plant {
     bool get(const std::string& name, std::string& out) const;
     std::vector<std::string> listing() const; // "name value" lines
 
+    // The engine's torque at full throttle, Nm: the example power curve.
+    static double fullThrottleTorque(double rpm);
+
   private:
     explicit Plant(int); // the start values
     struct Quantity {
@@ -81,7 +85,6 @@ class Plant {
     struct Entry;
     std::vector<Entry> entries() const;
     void substep(double dt);
-    double fullThrottleTorque(double rpm) const;
 
     double time_ = 0;
 
@@ -92,7 +95,7 @@ class Plant {
     double loadcellZero_ = 0.5, loadcellGain_ = 0.008, tpsMin_ = 0.5, tpsMax_ = 4.5;
     double fuelZero_ = 0.5, fuelGain_ = 0.4, flowPpl_ = 39.756, fuelPpl_ = 2000;
     double fuelDensity_ = 0.75, manifoldZero_ = 1.5, exhaustZero_ = 1.5, motorStep_ = 0.5;
-    double actuatorRate_ = 200, analogFull_ = 5.0, throttleUnit_ = 0, noise_ = 1;
+    double actuatorRate_ = 200, analogFull_ = 4.5, throttleUnit_ = 1, noise_ = 1;
 
     // Model state.
     Quantity rpm_, torque_, brakeVolts_, throttle_, coolantIn_, coolantOut_, oilTemp_;

@@ -19,6 +19,7 @@
 #include "bench/ControlModes.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Warnings.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"

@@ -1,5 +1,5 @@
 // Graphs (x/y plots on a left and a right y axis, two cursors the operator drags) and strip
-// charts (traces that scroll as points arrive), both on Qt Charts.
+// charts (traces that scroll as points arrive): graphs on Qt Charts, strip charts painted.
 
 #include "platform/qt/qtgui.h"
 
@@ -9,6 +9,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -258,76 +261,134 @@ class GraphHost : public CtrlHost {
 };
 
 // ---- strip chart: the newest point at the right, the oldest scrolling out at the left ----
+// A strip chart is painted by hand: it scrolls with every tick, and a chart framework would lay
+// out its axes and legend again for each new point. Grid, numbers and legend come from a cache
+// that changes only with the size, the colours, the range or the trace names.
 class StripHost : public CtrlHost {
   public:
-    StripHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
-        chart_ = newChart();
-        x_ = new QValueAxis;
-        y_ = new QValueAxis;
-        x_->setLabelsVisible(false);
-        x_->setTickCount(11);
-        chart_->addAxis(x_, Qt::AlignBottom);
-        chart_->addAxis(y_, Qt::AlignLeft);
-        view_ = new QChartView(chart_);
-        view_->setInteractive(false);
-        adopt(view_);
-    }
+    using CtrlHost::CtrlHost;
+    const read::StripChartState* shownStrip() const override { return &st_; }
 
   protected:
     void applyKind(const read::ControlState&, bool) override {
-        const read::StripChartState st = read::stripChart(panel(), ctrl());
-        if (!st.valid) return;
+        read::StripChartState st = read::stripChart(panel(), ctrl());
+        if (st.valid) st_ = std::move(st);
+    }
+
+    // The frame around the plot: room for the y numbers on the left and the legend below.
+    QRect plotArea(const QFontMetrics& fm) const {
+        const int left = std::max(fm.horizontalAdvance(number(st_.yMax)),
+                                  fm.horizontalAdvance(number(st_.yMin))) +
+                         10;
+        const int legend = hasLegend() ? fm.height() + 8 : 0;
+        return QRect(left, fm.height() / 2 + 2, std::max(1, width() - left - 6),
+                     std::max(1, height() - legend - fm.height() - 6));
+    }
+    bool hasLegend() const {
+        for (const read::Trace& t : st_.traces)
+            if (!t.label.empty()) return true;
+        return false;
+    }
+    static QString number(double v) { return QString::number(v, 'g', 6); }
+
+    QString backgroundKey() const {
+        QString k = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                        .arg(width())
+                        .arg(height())
+                        .arg(s_.color)
+                        .arg(s_.textColor)
+                        .arg(st_.plotBgColor)
+                        .arg(st_.yMin, 0, 'g', 17)
+                        .arg(st_.yMax, 0, 'g', 17)
+                        .arg(font().key());
+        for (const read::Trace& t : st_.traces)
+            k += QStringLiteral(" %1:%2").arg(t.color).arg(toQt(t.label));
+        return k;
+    }
+
+    void paintBackground(QPainter& p) {
+        const QFontMetrics fm(p.font());
         const QColor ink = toColor(s_.textColor);
-        chart_->setBackgroundBrush(toColor(s_.color));
-        chart_->setPlotAreaBackgroundBrush(toColor(st.plotBgColor));
-        styleAxis(x_, ink);
-        styleAxis(y_, ink);
-        x_->setGridLineVisible(true);
-        y_->setGridLineVisible(true);
-        // Four divisions, fewer when the chart is too low for their numbers.
-        const int room = (height() - 50) / 18;
-        y_->setTickCount((room >= 4 ? 4 : room >= 2 ? 2 : 1) + 1);
-        setRange(y_, st.yMin, st.yMax);
-        const double pps = std::max(2, st.pointsPerScreen);
-        const double end = std::max<double>(pps, static_cast<double>(st.appended));
-        setRange(x_, end - pps, end - 1);
-        while (series_.size() < st.traces.size()) {
-            auto* s = new QLineSeries;
-            chart_->addSeries(s);
-            s->attachAxis(x_);
-            s->attachAxis(y_);
-            series_.push_back(s);
+        p.fillRect(rect(), toColor(s_.color));
+        const QRect a = plotArea(fm);
+        p.fillRect(a, toColor(st_.plotBgColor));
+        // Four divisions up (fewer when low), ten across.
+        const int room = (a.height() + 20) / 18;
+        const int rows = room >= 4 ? 4 : room >= 2 ? 2 : 1;
+        p.setPen(QPen(QColor(128, 128, 128), 1));
+        for (int i = 1; i < 10; ++i) {
+            const int x = a.left() + a.width() * i / 10;
+            p.drawLine(x, a.top(), x, a.bottom());
         }
-        bool labels = false;
-        for (std::size_t t = 0; t < st.traces.size(); ++t) {
-            const read::Trace& tr = st.traces[t];
-            QLineSeries* s = series_[t];
-            QPen pen(toColor(tr.color), 1);
-            pen.setCosmetic(true);
-            if (s->pen() != pen) s->setPen(pen);
-            s->setVisible(tr.visible);
-            s->setName(toQt(tr.label));
-            labels = labels || !tr.label.empty();
-            QList<QPointF> pts;
-            pts.reserve(static_cast<qsizetype>(tr.points.size()));
+        for (int i = 0; i <= rows; ++i) {
+            const int y = a.bottom() - a.height() * i / rows;
+            p.setPen(QPen(QColor(128, 128, 128), 1));
+            if (i > 0 && i < rows) p.drawLine(a.left(), y, a.right(), y);
+            p.setPen(ink);
+            p.drawLine(a.left() - 4, y, a.left(), y);
+            const double v = st_.yMin + (st_.yMax - st_.yMin) * i / rows;
+            p.drawText(QRect(0, y - fm.height() / 2, a.left() - 6, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, number(v));
+        }
+        p.setPen(ink);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(a.adjusted(0, 0, -1, -1));
+        if (!hasLegend()) return;
+        // The legend: a colour square and the name of each trace, centred below the plot.
+        int total = 0;
+        for (const read::Trace& t : st_.traces)
+            if (!t.label.empty())
+                total += fm.height() + 4 + fm.horizontalAdvance(toQt(t.label)) + 12;
+        int x = std::max(a.left(), (width() - total) / 2);
+        const int y = height() - fm.height() - 4;
+        for (const read::Trace& t : st_.traces) {
+            if (t.label.empty()) continue;
+            const int box = fm.height() * 2 / 3;
+            p.fillRect(QRect(x, y + (fm.height() - box) / 2, box, box), toColor(t.color));
+            p.setPen(Qt::black);
+            p.drawRect(QRect(x, y + (fm.height() - box) / 2, box, box));
+            x += box + 4;
+            p.setPen(ink);
+            const QString name = toQt(t.label);
+            p.drawText(QPoint(x, y + fm.ascent()), name);
+            x += fm.horizontalAdvance(name) + 12;
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QFont f = font();
+        f.setPixelSize(10);
+        p.setFont(f);
+        back_.draw(p, this, backgroundKey(), f, [this](QPainter& bp) { paintBackground(bp); });
+        const QRect a = plotArea(QFontMetrics(f));
+        p.setClipRect(a);
+        const double pps = std::max(2, st_.pointsPerScreen);
+        const double end = std::max<double>(pps, static_cast<double>(st_.appended));
+        const double x0 = end - pps, span = pps - 1;
+        const double ySpan = st_.yMax > st_.yMin ? st_.yMax - st_.yMin : 1;
+        QPolygonF line;
+        for (const read::Trace& tr : st_.traces) {
+            if (!tr.visible || tr.points.empty()) continue;
+            line.clear();
+            line.reserve(static_cast<qsizetype>(tr.points.size()));
             const double first =
-                static_cast<double>(st.appended) - static_cast<double>(tr.points.size());
-            for (std::size_t i = 0; i < tr.points.size(); ++i)
-                pts.append(QPointF(first + static_cast<double>(i), tr.points[i]));
-            s->replace(pts);
-        }
-        chart_->legend()->setVisible(labels);
-        if (labels) {
-            chart_->legend()->setAlignment(Qt::AlignBottom);
-            chart_->legend()->setLabelColor(ink);
+                static_cast<double>(st_.appended) - static_cast<double>(tr.points.size());
+            for (std::size_t i = 0; i < tr.points.size(); ++i) {
+                const double x = first + static_cast<double>(i);
+                if (x < x0) continue;
+                const double v = std::isnan(tr.points[i]) ? st_.yMin : tr.points[i];
+                line.append(QPointF(a.left() + (x - x0) / span * (a.width() - 1),
+                                    a.bottom() - (v - st_.yMin) / ySpan * (a.height() - 1)));
+            }
+            p.setPen(QPen(toColor(tr.color), 1));
+            p.drawPolyline(line);
         }
     }
 
   private:
-    QChart* chart_;
-    QValueAxis *x_, *y_;
-    QChartView* view_;
-    std::vector<QLineSeries*> series_;
+    read::StripChartState st_;
+    PaintCache back_;
 };
 
 } // namespace

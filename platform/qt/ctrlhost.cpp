@@ -4,6 +4,7 @@
 #include "platform/qt/qtgui.h"
 
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QResizeEvent>
 
 #include "platform/files/files.h"
@@ -32,6 +33,11 @@ void CtrlHost::apply(const read::ControlState& s) {
     }
     if (first || old.visible != s.visible) setVisible(s.visible);
     if (first || old.dimmed != s.dimmed) setEnabled(!s.dimmed);
+    if (first || old.label != s.label) {
+        // The label is drawn by the panel; the screen reader hears it as the control's name.
+        setAccessibleName(toQt(s.label));
+        if (child_) child_->setAccessibleName(toQt(s.label));
+    }
     applyKind(old, first);
     update();
 }
@@ -41,6 +47,7 @@ void CtrlHost::adopt(QWidget* child) {
     child->setParent(this);
     child->setContextMenuPolicy(Qt::NoContextMenu);
     child->setGeometry(rect());
+    child->setAccessibleName(toQt(s_.label));
 }
 
 void CtrlHost::resizeEvent(QResizeEvent* ev) {
@@ -58,6 +65,31 @@ void CtrlHost::commitText(const QString& text) {
 }
 void CtrlHost::commitPlain() {
     input::commit(panel(), ctrl());
+}
+
+void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
+                      const std::function<void(QPainter&)>& paint) {
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) {
+        paint(p);
+        return;
+    }
+    const qreal dpr = w->devicePixelRatioF();
+    if (newKey != key && newKey == otherKey && other.devicePixelRatio() == dpr) {
+        std::swap(pixmap, other);
+        std::swap(key, otherKey);
+    }
+    if (newKey != key || pixmap.devicePixelRatio() != dpr) {
+        std::swap(pixmap, other);
+        std::swap(key, otherKey);
+        pixmap = QPixmap((QSizeF(w->size()) * dpr).toSize());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter cp(&pixmap);
+        cp.setFont(font);
+        paint(cp);
+        key = newKey;
+    }
+    p.drawPixmap(0, 0, pixmap);
 }
 
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s) {

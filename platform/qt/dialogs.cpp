@@ -25,6 +25,12 @@ QWidget* popupParent() {
     return w && dynamic_cast<PanelWindow*>(w) ? w : nullptr;
 }
 
+// An empty title would make the window system show the program's file name instead: a blank
+// keeps it empty to the eye.
+QString popupTitle(const std::string& title) {
+    return title.empty() ? QStringLiteral(" ") : toQt(title);
+}
+
 QStringList patterns(const std::string& list) {
     QStringList out;
     for (const QString& p : toQt(list).split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -49,13 +55,14 @@ class FileDialog : public QFileDialog {
 } // namespace
 
 void Gui::message(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, toQt(title), toQt(text), QMessageBox::Ok, popupParent());
+    QMessageBox box(QMessageBox::NoIcon, popupTitle(title), toQt(text), QMessageBox::Ok,
+                    popupParent());
     box.exec();
 }
 
 int Gui::confirm(const std::string& title, const std::string& text, const std::string& yes,
                  const std::string& no) {
-    QMessageBox box(QMessageBox::Question, toQt(title), toQt(text), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, popupTitle(title), toQt(text), QMessageBox::NoButton,
                     popupParent());
     QPushButton* y = box.addButton(toQt(yes), QMessageBox::YesRole);
     QPushButton* n = box.addButton(toQt(no), QMessageBox::NoRole);
@@ -68,7 +75,7 @@ int Gui::confirm(const std::string& title, const std::string& text, const std::s
 bool Gui::prompt(const std::string& title, const std::string& text, int maxLength,
                  std::string& answer) {
     QDialog dlg(popupParent());
-    dlg.setWindowTitle(toQt(title));
+    dlg.setWindowTitle(popupTitle(title));
     auto* layout = new QVBoxLayout(&dlg);
     auto* label = new QLabel(toQt(text));
     auto* edit = new QLineEdit;

@@ -4,6 +4,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -27,6 +28,13 @@ double niceStep(double range, int want) {
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     const double f = raw / mag;
     return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * mag;
+}
+
+// The next 1-2-5 step above `step`.
+double coarser(double step) {
+    const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double f = step / mag;
+    return (f < 1.5 ? 2 : f < 3.5 ? 5 : 10) * mag;
 }
 
 QString tickText(double v, double step) {
@@ -68,50 +76,93 @@ QColor rampColor(const read::ControlState& s, double v) {
     return toColor(s.colorAbove);
 }
 
-// A control whose value the operator drags or steps with the arrow keys: the value shows at once
-// while dragging and goes to the model as a change, committed on release (hot controls commit
-// every move).
+// A control whose value the operator turns or slides: dragging moves it by as much as the pointer
+// moved since the press (a click alone changes nothing, so the brake never jumps), the wheel and
+// the arrow keys step it by its increment, Page Up / Page Down by ten steps, Home / End to its
+// ends. The value shows at once and goes to the model as a change, committed when the drag ends
+// or at each step (hot controls commit every move).
 class MovableHost : public CtrlHost {
   public:
     using CtrlHost::CtrlHost;
 
   protected:
     virtual bool takesInput() const { return editable(); }
-    virtual double valueAt(QPointF pos) const = 0;
+    // How far the value moves for a pointer going from `from` to `to`.
+    virtual double dragDelta(QPointF from, QPointF to) const = 0;
 
+    double stepSize() const {
+        if (s_.increment > 0) return s_.increment;
+        return s_.max > s_.min ? (s_.max - s_.min) / 100 : 1;
+    }
     void moveTo(double v, bool final) {
         if (s_.integer) v = std::round(v);
         v = std::clamp(v, s_.min, s_.max);
+        const bool moved = v != s_.number;
         s_.number = v; // shown at once; the model's copy follows
         update();
-        if (final || s_.mode == MODE_HOT)
-            commitNumber(v);
-        else
+        if (final || s_.mode == MODE_HOT) {
+            if (moved || final) commitNumber(v);
+        } else if (moved) {
             changeNumber(v);
+        }
     }
+    void step(int n) { moveTo(s_.number + n * stepSize(), true); }
     void mousePressEvent(QMouseEvent* ev) override {
         if (!takesInput() || ev->button() != Qt::LeftButton) return;
         dragging_ = true;
-        moveTo(valueAt(ev->position()), false);
+        dragged_ = false;
+        last_ = ev->position();
+        pressValue_ = s_.number;
     }
     void mouseMoveEvent(QMouseEvent* ev) override {
-        if (dragging_) moveTo(valueAt(ev->position()), false);
+        if (!dragging_) return;
+        const double d = dragDelta(last_, ev->position());
+        last_ = ev->position();
+        if (d == 0) return;
+        dragged_ = true;
+        moveTo(s_.number + d, false);
     }
     void mouseReleaseEvent(QMouseEvent* ev) override {
-        if (!dragging_) return;
+        if (!dragging_ || ev->button() != Qt::LeftButton) return;
         dragging_ = false;
-        moveTo(valueAt(ev->position()), true);
+        if (dragged_ && s_.number != pressValue_) moveTo(s_.number, true);
     }
     void keyPressEvent(QKeyEvent* ev) override {
+        if (!takesInput()) return CtrlHost::keyPressEvent(ev);
+        switch (ev->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+            return step(1);
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+            return step(-1);
+        case Qt::Key_PageUp:
+            return step(10);
+        case Qt::Key_PageDown:
+            return step(-10);
+        case Qt::Key_Home:
+            return moveTo(s_.min, true);
+        case Qt::Key_End:
+            return moveTo(s_.max, true);
+        default:
+            CtrlHost::keyPressEvent(ev);
+        }
+    }
+    void wheelEvent(QWheelEvent* ev) override {
         if (!takesInput()) return;
-        const int n = ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Right    ? 1
-                      : ev->key() == Qt::Key_Down || ev->key() == Qt::Key_Left ? -1
-                                                                               : 0;
-        if (n) moveTo(s_.number + n * s_.increment, true);
+        wheel_ += ev->angleDelta().y();
+        // One notch (120) is one step; touchpads send smaller deltas that add up.
+        const int n = wheel_ / 120;
+        wheel_ -= n * 120;
+        if (n) step(n);
+        ev->accept();
     }
 
   private:
-    bool dragging_ = false;
+    bool dragging_ = false, dragged_ = false;
+    QPointF last_;
+    double pressValue_ = 0;
+    int wheel_ = 0;
 };
 
 // ---- round dials: meter (180 degrees), gauge and knob (270 degrees) ----
@@ -194,21 +245,18 @@ class DialHost : public MovableHost {
 
         // Ticks and numbers.
         const QColor ink = shade(toColor(s_.textColor));
-        // A half dial has room for fewer numbers than a three-quarter one.
-        const double step =
-            niceStep(s_.max - s_.min, R > (s_.kind == KIND_METER ? 90 : 60) ? 8 : 5);
         QFont f = font();
         f.setPixelSize(std::max(7, static_cast<int>(face * 0.13)));
         p.setFont(f);
         if (s_.max > s_.min) {
+            const double step = scaleStep(QFontMetricsF(f), face);
             const double first = std::ceil(s_.min / step - 1e-9) * step;
             for (double v = first; v <= s_.max + step * 1e-6; v += step) {
                 const double a = angleOf(v);
                 p.setPen(QPen(ink, std::max(1.5, face * 0.025), Qt::SolidLine, Qt::FlatCap));
                 p.drawLine(onCircle(a, face * 0.93), onCircle(a, face * 0.74));
-                const QPointF at = onCircle(a, face * 0.58);
-                const QRectF box(at.x() - face * 0.3, at.y() - face * 0.1, face * 0.6, face * 0.2);
-                p.drawText(box, Qt::AlignCenter, tickText(v, step));
+                p.drawText(numberBox(QFontMetricsF(f), v, step, face), Qt::AlignCenter,
+                           tickText(v, step));
                 p.setPen(QPen(ink, 1));
                 for (int k = 1; k < 5; ++k) {
                     const double m = v + step * k / 5;
@@ -220,25 +268,44 @@ class DialHost : public MovableHost {
         }
     }
 
+    // Where a scale number sits: its own text box, centred inside the ticks.
+    QRectF numberBox(const QFontMetricsF& fm, double v, double step, double face) const {
+        const QString t = tickText(v, step);
+        const double w = fm.horizontalAdvance(t), h = fm.height();
+        const QPointF at = onCircle(angleOf(v), face * 0.74 - std::max(w, h) * 0.55);
+        return QRectF(at.x() - w / 2, at.y() - h / 2, w, h);
+    }
+
+    // The finest 1-2-5 step whose numbers keep clear of each other round the scale.
+    double scaleStep(const QFontMetricsF& fm, double face) const {
+        const double range = s_.max - s_.min;
+        double step = niceStep(range, sweep() > 180 ? 10 : 8);
+        for (int tries = 0; tries < 12; ++tries) {
+            bool clear = true;
+            QRectF prev;
+            const double first = std::ceil(s_.min / step - 1e-9) * step;
+            for (double v = first; clear && v <= s_.max + step * 1e-6; v += step) {
+                const QRectF r = numberBox(fm, v, step, face);
+                if (!prev.isNull() && prev.adjusted(-2, -1, 2, 1).intersects(r)) clear = false;
+                prev = r;
+            }
+            // The two ends of a three-quarter scale face each other across the gap.
+            if (clear && sweep() > 180) {
+                const QRectF lo = numberBox(fm, first, step, face);
+                const double last = first + std::floor((s_.max - first) / step + 1e-6) * step;
+                if (last > first &&
+                    lo.adjusted(-2, -1, 2, 1).intersects(numberBox(fm, last, step, face)))
+                    clear = false;
+            }
+            if (clear) return step;
+            step = coarser(step);
+        }
+        return step;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        // On the screen the face comes from a cache; on paper every line stays a line.
-        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
-            const QString key = faceKey();
-            const qreal dpr = devicePixelRatioF();
-            if (key != faceKey_ || faceCache_.devicePixelRatio() != dpr) {
-                faceCache_ = QPixmap((QSizeF(size()) * dpr).toSize());
-                faceCache_.setDevicePixelRatio(dpr);
-                faceCache_.fill(Qt::transparent);
-                QPainter fp(&faceCache_);
-                fp.setFont(font());
-                paintFace(fp);
-                faceKey_ = key;
-            }
-            p.drawPixmap(0, 0, faceCache_);
-        } else {
-            paintFace(p);
-        }
+        face_.draw(p, this, faceKey(), font(), [this](QPainter& fp) { paintFace(fp); });
         p.setRenderHint(QPainter::Antialiasing);
         const double face = radius() * 0.92;
         const QPointF c = centre();
@@ -296,26 +363,20 @@ class DialHost : public MovableHost {
         }
     }
 
-    // ---- knob input: drag the pointer round, wheel and arrow keys step ----
-    double valueAt(QPointF pos) const override {
-        const QPointF d = pos - centre();
-        const double a = std::atan2(-d.y(), d.x()) * 180 / kPi;
-        double turn = std::fmod(startAngle() - a + 720.0, 360.0); // clockwise from the start
-        double f = turn / sweep();
-        // In the gap below the scale the nearer end holds.
-        if (turn > sweep()) f = turn - sweep() < (360 - sweep()) / 2 ? 1 : 0;
-        return s_.min + std::clamp(f, 0.0, 1.0) * (s_.max - s_.min);
+    // ---- knob input: the value follows the angle the pointer turns round the centre ----
+    double dragDelta(QPointF from, QPointF to) const override {
+        const QPointF a = from - centre(), b = to - centre();
+        // Near the centre the angle jumps about: ignore the pointer there.
+        if (std::hypot(a.x(), a.y()) < 4 || std::hypot(b.x(), b.y()) < 4) return 0;
+        double turn = (std::atan2(-a.y(), a.x()) - std::atan2(-b.y(), b.x())) * 180 / kPi;
+        if (turn > 180) turn -= 360;
+        if (turn < -180) turn += 360; // clockwise is positive
+        return turn / sweep() * (s_.max - s_.min);
     }
     bool takesInput() const override { return s_.kind == KIND_KNOB && editable(); }
-    void wheelEvent(QWheelEvent* ev) override {
-        if (!takesInput()) return;
-        const int n = ev->angleDelta().y() > 0 ? 1 : ev->angleDelta().y() < 0 ? -1 : 0;
-        if (n) moveTo(s_.number + n * s_.increment, true);
-    }
 
   private:
-    QPixmap faceCache_;
-    QString faceKey_;
+    PaintCache face_;
 };
 
 // ---- slide: vertical when taller than wide ----
@@ -338,11 +399,11 @@ class SlideHost : public MovableHost {
         auto [a, b] = ends();
         return a + (b - a) * fraction(s_, v);
     }
-    double valueAt(QPointF pos) const override {
+    double dragDelta(QPointF from, QPointF to) const override {
         auto [a, b] = ends();
-        const double x = vertical() ? pos.y() : pos.x();
-        const double f = b != a ? std::clamp((x - a) / (b - a), 0.0, 1.0) : 0.0;
-        return s_.min + f * (s_.max - s_.min);
+        if (b == a) return 0;
+        const double d = vertical() ? to.y() - from.y() : to.x() - from.x();
+        return d / (b - a) * (s_.max - s_.min);
     }
 
     void paintEvent(QPaintEvent*) override {

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "platform/files/files.h"
@@ -67,15 +68,16 @@ class QtFrontEnd : public FrontEnd {
     // callback in the middle of its work.
     void flushDrawing() override {
         if (!onGuiThread()) return;
-        Gui* g = Gui::instance();
-        if (!g) return;
-        g->refresh();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && dynamic_cast<PanelWindow*>(w)) w->repaint();
+        if (Gui* g = Gui::instance()) g->paintNow();
+    }
+    void processScreenEvents() override {
+        if (!onGuiThread() || !Gui::instance()) return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
     Size displaySize() override { return {metrics().displayW.load(), metrics().displayH.load()}; }
     Size maxPanelSize() override { return {metrics().maxW.load(), metrics().maxH.load()}; }
+    Size workArea() override { return {metrics().workW.load(), metrics().workH.load()}; }
     int menuBarHeight() override { return metrics().menuBarH; }
     int textWidth(const std::string& text) override {
         int w = 0;
@@ -173,12 +175,16 @@ void measure() {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         m.displayW = s->geometry().width();
         m.displayH = s->geometry().height();
-        m.maxW = s->availableGeometry().width();
-        m.maxH = s->availableGeometry().height();
+        m.workW = s->availableGeometry().width();
+        m.workH = s->availableGeometry().height();
     }
     QMenuBar bar;
     bar.addMenu(QStringLiteral("File"));
     m.menuBarH = std::max(1, bar.sizeHint().height());
+    // A window with its menu bar and title bar must fit in the work area.
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    m.maxW = m.workW.load();
+    m.maxH = std::max(1, m.workH.load() - m.menuBarH - title);
     const QFontMetrics fm(QApplication::font());
     m.textH = fm.height();
     for (int b = 0; b < 256; ++b)
@@ -209,6 +215,7 @@ int start(int& argc, char** argv, const Options& options) {
             QApplication::setStyle(fusion);
         QApplication::setQuitOnLastWindowClosed(false);
         measure();
+        installAccessibility();
         QObject::connect(QGuiApplication::primaryScreen(), &QScreen::geometryChanged, gApp,
                          [] { measure(); });
         gGui = new Gui(options);

@@ -4,10 +4,12 @@
 #include "platform/qt/qtgui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <cmath>
 #include <sys/eventfd.h>
@@ -128,6 +130,10 @@ void Gui::wakeModel() {
 }
 
 void Gui::dispatchModel() {
+    if (modelHeld_) {
+        modelDue_ = true;
+        return;
+    }
     wakePending_.store(false);
     const double next = loop::dispatchPending();
     if (next < 0) {
@@ -266,6 +272,38 @@ void Gui::refresh() {
     for (auto& a : due)
         if (a) a->flushPending();
     if (applied) ++refreshCount_;
+}
+
+void Gui::paintNow() {
+    // The notices of panels just loaded or shown may still wait in the queue; applying the
+    // model's state again is harmless.
+    for (int h : read::panels())
+        if (PanelArea* a = ensureArea(h)) a->applyPanel(read::panel(h));
+    refresh();
+    std::vector<QPointer<PanelWindow>> shown;
+    for (auto& [h, w] : windows_)
+        if (w && w->isVisible()) shown.push_back(w);
+    modelHeld_ = true;
+    // Let the window system map the windows; their first paint needs it.
+    QElapsedTimer t;
+    t.start();
+    const auto exposed = [&] {
+        for (auto& w : shown)
+            if (w && w->windowHandle() && !w->windowHandle()->isExposed()) return false;
+        return true;
+    };
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+    } while (!exposed() && t.elapsed() < 500);
+    for (auto& w : shown)
+        if (w) w->repaint();
+    modelHeld_ = false;
+    if (modelDue_) {
+        modelDue_ = false;
+        wakePending_.store(false);
+        wakeModel();
+    }
 }
 
 // ---- the operator's mouse and keys ----

@@ -3,10 +3,13 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
 
 namespace ui::qt {
 
@@ -40,6 +43,19 @@ void PanelArea::applyPanel(const read::PanelState& st) {
         setPalette(pal);
     }
     if (old.valid && old.controls != st.controls) rebuildHosts();
+    const double textScale = std::min(st.scaleX, st.scaleY);
+    if (!old.valid || textScale != std::min(old.scaleX, old.scaleY)) {
+        // Texts shrink and grow with a content-scaled panel, as its controls do.
+        QFont f = QApplication::font();
+        if (textScale > 0 && textScale != 1.0) {
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(std::max(5.0, f.pointSizeF() * textScale));
+            else
+                f.setPixelSize(std::max(7, static_cast<int>(f.pixelSize() * textScale)));
+        }
+        setFont(f);
+        update();
+    }
     if (st.parent == 0) {
         if (auto* w = dynamic_cast<PanelWindow*>(parentWidget())) w->applyPanel(st);
     } else if (!st.isTabPage) {
@@ -97,12 +113,25 @@ bool drawsLabel(const CtrlHost* h) {
     return !h->labelInside() && s.visible && s.labelVisible && !s.label.empty();
 }
 
+// The room a label's text takes in a font. Every paint of a panel asks for every label, and the
+// texts change seldom: measured once.
+QSize textRoom(const QFont& font, const std::string& label) {
+    static QHash<QString, QSize> sizes;
+    const QString key = font.key() + QLatin1Char('|') + toQt(label);
+    auto it = sizes.constFind(key);
+    if (it != sizes.constEnd()) return *it;
+    if (sizes.size() > 4000) sizes.clear();
+    const QFontMetrics fm(font);
+    const QSize need = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, toQt(label)).size();
+    sizes.insert(key, need);
+    return need;
+}
+
 QRect labelRect(const QWidget* w, const read::ControlState& s) {
-    const QFontMetrics fm(w->font());
-    QString text = toQt(s.label);
-    const QRect need = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, text);
-    return QRect(s.labelLeft, s.labelTop, std::max(s.labelWidth, need.width() + 2),
-                 std::max(s.labelHeight, need.height()));
+    const QSize need = textRoom(w->font(), s.label);
+    // The text decides the width: on a scaled panel the model's width is that of the unscaled
+    // text, and a label must not claim (or paint) room beyond its own text.
+    return QRect(s.labelLeft, s.labelTop, need.width() + 2, std::max(s.labelHeight, need.height()));
 }
 
 } // namespace
@@ -151,6 +180,11 @@ QRect PanelArea::ctrlRect(int ctrl, bool withLabel) const {
     QRect r = h->geometry();
     if (withLabel && drawsLabel(h)) r = r.united(labelRect(this, h->state()));
     return r;
+}
+
+QRect PanelArea::labelRectOf(int ctrl) const {
+    CtrlHost* h = host(ctrl);
+    return h && drawsLabel(h) ? labelRect(this, h->state()) : QRect();
 }
 
 void PanelArea::paintEvent(QPaintEvent* ev) {
@@ -227,6 +261,7 @@ void PanelWindow::applyPanel(const read::PanelState& st) {
     const QRect want(st.left, st.top, std::max(1, st.width), std::max(1, st.height) + mh);
     if (geometry() != want) setGeometry(want);
     layoutArea();
+    if (st.shown && !isVisible()) keepAboveOwner();
     if (st.shown != isVisible()) setVisible(st.shown);
     if (st.shown && !shown_) {
         raise();
@@ -234,6 +269,26 @@ void PanelWindow::applyPanel(const read::PanelState& st) {
     }
     shown_ = st.shown;
     applying_ = wasApplying;
+}
+
+// A panel opened from another stays above it (the window system's transient parent): the main
+// screen, when the operator clicks it, must not cover the hour meter it opened.
+void PanelWindow::keepAboveOwner() {
+    PanelWindow* owner = dynamic_cast<PanelWindow*>(QApplication::activeWindow());
+    if (!owner || owner == this) {
+        // Not opened from an active panel: the main screen (the panel with the menu bar).
+        owner = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* pw = dynamic_cast<PanelWindow*>(w);
+                pw && pw != this && pw->isVisible() && pw->menuBarHandle() != 0) {
+                owner = pw;
+                break;
+            }
+    }
+    if (!owner || menuBarHandle() != 0) return; // the main screen itself belongs to no one
+    winId();                                    // makes the native window, so it can take an owner
+    if (QWindow* own = owner->windowHandle(); own && windowHandle())
+        windowHandle()->setTransientParent(own);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,12 @@ inline QColor toColor(int c) {
 // Numbers as the screen shows them: fixed decimals, always a decimal point.
 inline QString formatNumber(double v, int precision) {
     if (v != v) return QStringLiteral("NaN");
-    return QString::number(v, 'f', precision < 0 ? 0 : precision > 15 ? 15 : precision);
+    QString out = QString::number(v, 'f', precision < 0 ? 0 : precision > 15 ? 15 : precision);
+    // A small negative value that rounds to nothing reads as zero, not as "-0".
+    if (out.startsWith(QLatin1Char('-')) &&
+        std::all_of(out.begin() + 1, out.end(), [](QChar c) { return c == '0' || c == '.'; }))
+        out.remove(0, 1);
+    return out;
 }
 
 bool onGuiThread();

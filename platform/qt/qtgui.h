@@ -7,6 +7,8 @@
 #include "platform/qt/qtui.h"
 #include "platform/ui/frontend.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -49,6 +51,11 @@ class CtrlHost : public QWidget {
     virtual bool labelInside() const { return false; }
     // After a structural change (tab pages loaded late).
     virtual void relayout() {}
+    // A value set through the accessibility interface: taken as the operator's, when the
+    // operator could set it.
+    void setFromOutside(double v);
+    // The traces a strip chart shows (nullptr for other kinds).
+    virtual const read::StripChartState* shownStrip() const { return nullptr; }
 
   protected:
     virtual void applyKind(const read::ControlState& s, bool first) = 0;
@@ -70,6 +77,19 @@ class CtrlHost : public QWidget {
   private:
     bool first_ = true;
 };
+
+// The unchanging part of a painted control, drawn once into a pixmap and reused while `key`
+// stays the same (on the screen; on paper every line stays a line).
+struct PaintCache {
+    // Two pictures: a control that flashes between two looks draws neither again.
+    QPixmap pixmap, other;
+    QString key, otherKey;
+    void draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
+              const std::function<void(QPainter&)>& paint);
+};
+
+// Makes the accessibility interface describe our controls and panels.
+void installAccessibility();
 
 // Makes the host for a control's kind (nullptr for timers, which are not drawn).
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s);
@@ -105,6 +125,8 @@ class PanelArea : public QWidget {
     void relayoutTabs();
     // The rectangle of a control with its label, in panel pixels.
     QRect ctrlRect(int ctrl, bool withLabel) const;
+    // Where the panel draws a control's label (empty when it draws none).
+    QRect labelRectOf(int ctrl) const;
     // The operator resized the area (not the model): tells the model.
     void operatorResized(QSize size);
 
@@ -143,6 +165,7 @@ class PanelWindow : public QWidget {
     void resizeEvent(QResizeEvent*) override;
 
   private:
+    void keepAboveOwner();
     PanelArea* area_;
     QMenuBar* menuBar_ = nullptr;
     int bar_ = 0;
@@ -193,6 +216,9 @@ class Gui : public QObject {
 
     // The refresh tick.
     void refresh();
+    // Shows what the model says is shown and paints it now, without running the program's own
+    // events (the caller is in the middle of a callback that is about to block).
+    void paintNow();
     long long refreshCount() const { return refreshCount_; }
 
     // The model loop of this thread inside Qt's loop.
@@ -236,6 +262,7 @@ class Gui : public QObject {
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::atomic<bool> wakePending_{false};
+    bool modelHeld_ = false, modelDue_ = false; // paintNow keeps the program's events waiting
 
     QTimer refreshTimer_;
     QTimer modelTimer_; // next timer deadline of the model loop
@@ -269,7 +296,7 @@ int modelKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 
 // Metrics the model may ask for from any thread, measured on the GUI thread at start.
 struct Metrics {
-    std::atomic<int> displayW{1024}, displayH{768}, maxW{1024}, maxH{768};
+    std::atomic<int> displayW{1024}, displayH{768}, maxW{1024}, maxH{768}, workW{1024}, workH{768};
     int menuBarH = 20;
     int textH = 15;
     int charW[256] = {};

@@ -425,14 +425,20 @@ int setCtrlVal(int panel, int ctrl, double value) {
     return withCtrl(panel, ctrl, [&](Panel& p, Control& c) {
         const int k = c.s.kind;
         if (isNumericKind(k) || isBinaryKind(k)) {
+            const double before = c.s.number;
             applyNumber(c, value);
+            // The tick writes every display ten times a second: an unchanged value costs the
+            // screen nothing.
+            if (sameNumber(before, c.s.number)) return OK;
         } else if (isListKind(k)) {
             auto it =
                 std::find_if(c.s.items.begin(), c.s.items.end(), [&](const read::ListItem& i) {
                     return !i.textValue && sameNumber(i.number, value);
                 });
             if (it == c.s.items.end()) return ERR_NO_ITEM_WITH_VALUE;
-            c.s.index = static_cast<int>(it - c.s.items.begin());
+            const int index = static_cast<int>(it - c.s.items.begin());
+            if (index == c.s.index) return OK;
+            c.s.index = index;
         } else if (k == KIND_TAB) {
             int i = static_cast<int>(truncToLL(value));
             if (i < 0 || i >= static_cast<int>(c.s.tabPages.size())) return ERR_OUT_OF_RANGE;
@@ -451,6 +457,7 @@ int setCtrlVal(int panel, int ctrl, std::string_view text) {
     return withCtrl(panel, ctrl, [&](Panel& p, Control& c) {
         const int k = c.s.kind;
         if (isTextKind(k)) {
+            if (c.s.text == text) return OK;
             c.s.text = std::string(text);
         } else if (k == KIND_TEXT_BOX) {
             c.s.lines = splitLines(text);

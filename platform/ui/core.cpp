@@ -285,6 +285,7 @@ void quitUserInterface(int code) {
     currentLoop()->quit(code);
 }
 int processSystemEvents() {
+    if (auto f = fe()) f->processScreenEvents();
     return currentLoop()->processPending();
 }
 int processDrawEvents() {
@@ -296,6 +297,12 @@ int currentLoopId() {
 }
 void quitLoop(int loopId, int code) {
     if (auto l = findLoop(loopId)) l->quit(code);
+}
+int panelLoopId(int panel) {
+    auto p = detail::findPanel(panel);
+    if (!p) return ERR_INVALID_HANDLE;
+    std::lock_guard lk(p->m);
+    return p->loop ? p->loop->id() : ERR_INVALID_HANDLE;
 }
 
 namespace loop {

@@ -51,11 +51,17 @@ class FrontEnd {
     virtual void dirtyPending() {}
     // processDrawEvents(): draw pending changes now, if the front end can from this thread.
     virtual void flushDrawing() {}
+    // processSystemEvents(): also take the screen's own events (painting, the operator's input)
+    // when this thread runs the screen, so a dialog shown while a callback waits paints and
+    // answers.
+    virtual void processScreenEvents() {}
 
     // --- metrics ---
     virtual Size displaySize() = 0;
     // Largest panel size the desktop grants; a larger request is clamped to it.
     virtual Size maxPanelSize() { return displaySize(); }
+    // The display less task bars and docks.
+    virtual Size workArea() { return displaySize(); }
     // Height of a panel's menu bar in pixels.
     virtual int menuBarHeight() { return 20; }
     // Width in pixels of a text in the application font (label bounding rectangles). Called from
@@ -112,6 +118,9 @@ struct PanelState {
     bool popup = false; // installed as a modal popup
     bool floating = false;
     bool scaleContents = false;
+    // How much content scaling has stretched the controls since loading, across and down; the
+    // screen scales the texts by the smaller of the two so labels keep their room.
+    double scaleX = 1.0, scaleY = 1.0;
     int closeCtrl = 0;
     int menuBar = 0; // handle, 0 when none
     int backColor = COLOR_LT_GRAY;
@@ -151,6 +160,9 @@ struct ControlState {
     int onColor = COLOR_RED, offColor = COLOR_DK_GRAY;
     std::string onText, offText;
     int buttonColor = COLOR_LT_GRAY;
+    // A command button whose colour tells whether its choice is in force (the unit buttons): the
+    // colour it has while not; -1 for a plain button.
+    int offButtonColor = -1;
     int maxEntryLength = 0;
     std::string imageFile;
     std::vector<ColorMapEntry> colorRamp;

@@ -187,6 +187,7 @@ std::set<std::string> keysFor(int kind) {
         add({"value", "min", "max", "precision", "increment", "integer", "colorRamp"});
     if (isBinaryKind(kind)) add({"value", "onColor", "offColor", "onText", "offText"});
     if (kind == KIND_COMMAND_BUTTON || kind == KIND_TOGGLE_BUTTON) add({"buttonColor"});
+    if (kind == KIND_COMMAND_BUTTON) add({"offButtonColor"});
     if (isTextKind(kind)) add({"value", "maxLength"});
     if (kind == KIND_TEXT_BOX) add({"lines"});
     if (isListKind(kind)) add({"items", "index"});
@@ -270,6 +271,8 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
     }
     if (kind == KIND_COMMAND_BUTTON || kind == KIND_TOGGLE_BUTTON)
         s.buttonColor = getColor(o, "buttonColor", c, s.buttonColor);
+    if (kind == KIND_COMMAND_BUTTON && o.contains("offButtonColor"))
+        s.offButtonColor = getColor(o, "offButtonColor", c, s.offButtonColor);
     if (isTextKind(kind)) {
         s.text = getStr(o, "value", c, "");
         s.maxEntryLength = getInt(o, "maxLength", c, 0);

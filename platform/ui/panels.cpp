@@ -98,6 +98,8 @@ int instantiate(const std::shared_ptr<Panel>& p, const std::vector<PageRef>& pag
 } // namespace
 
 void scalePanelContents(Panel& p, double sx, double sy) {
+    p.s.scaleX *= sx;
+    p.s.scaleY *= sy;
     for (auto& c : p.byId) {
         if (!c) continue;
         c->fLeft *= sx;
@@ -405,6 +407,15 @@ int installPanelCallback(int panel, PanelCallback fn, void* data) {
 
 int getScreenSize(int& width, int& height) {
     Size d = displaySizeOf(fe());
+    width = d.width;
+    height = d.height;
+    return OK;
+}
+
+int getScreenWorkArea(int& width, int& height) {
+    auto f = fe();
+    Size d = f ? f->workArea() : displaySizeOf(f);
+    if (d.width <= 0 || d.height <= 0) d = displaySizeOf(f);
     width = d.width;
     height = d.height;
     return OK;

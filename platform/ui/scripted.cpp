@@ -86,6 +86,11 @@ void ScriptedFrontEnd::setDisplaySize(int width, int height) {
     display_ = {width, height};
 }
 
+void ScriptedFrontEnd::setWorkArea(int width, int height) {
+    std::lock_guard lk(m_);
+    work_ = {width, height};
+}
+
 void ScriptedFrontEnd::setMaxPanelSize(int width, int height) {
     std::lock_guard lk(m_);
     maxPanel_ = {width, height};
@@ -222,6 +227,11 @@ Size ScriptedFrontEnd::displaySize() {
 Size ScriptedFrontEnd::maxPanelSize() {
     std::lock_guard lk(m_);
     return maxPanel_.width > 0 ? maxPanel_ : display_;
+}
+
+Size ScriptedFrontEnd::workArea() {
+    std::lock_guard lk(m_);
+    return work_.width > 0 ? work_ : display_;
 }
 
 int ScriptedFrontEnd::menuBarHeight() {

@@ -53,6 +53,7 @@ class ScriptedFrontEnd : public FrontEnd {
     // --- script ---
     void setDisplaySize(int width, int height);
     void setMaxPanelSize(int width, int height); // default: the display size
+    void setWorkArea(int width, int height);     // default: the display size
     void setMenuBarHeight(int pixels);
     // Answers used in order, one queue per popup kind. Messages are always acknowledged.
     void queueConfirm(int answer); // ANSWER_YES / ANSWER_NO
@@ -86,6 +87,7 @@ class ScriptedFrontEnd : public FrontEnd {
     void popupRemoved(int panel) override;
     Size displaySize() override;
     Size maxPanelSize() override;
+    Size workArea() override;
     int menuBarHeight() override;
     void message(const std::string& title, const std::string& text) override;
     int confirm(const std::string& title, const std::string& text, const std::string& yesLabel,
@@ -108,6 +110,7 @@ class ScriptedFrontEnd : public FrontEnd {
     mutable std::mutex m_;
     Size display_{1920, 1080};
     Size maxPanel_{0, 0}; // 0: the display size
+    Size work_{0, 0};     // 0: the display size
     int menuBarHeight_ = 20;
     std::deque<int> confirms_;
     std::deque<std::pair<bool, std::string>> prompts_;

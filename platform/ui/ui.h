@@ -96,6 +96,8 @@ int installPanelCallback(int panel, PanelCallback fn, void* callbackData);
 
 // Display size in pixels, as the front end reports it (scripted in tests).
 int getScreenSize(int& width, int& height);
+// The part of the display that windows may cover (without task bars and docks).
+int getScreenWorkArea(int& width, int& height);
 
 // Modal popup panel: shows a loaded panel above all others; the operator can use no other
 // panel until it is removed. The call does not wait: the caller goes on running.
@@ -340,6 +342,8 @@ int processDrawEvents();
 // Identifies the calling thread's loop; quitLoop ends a loop from any thread.
 int currentLoopId();
 void quitLoop(int loopId, int code = 0);
+// The loop of the thread that loaded the panel, or ERR_INVALID_HANDLE.
+int panelLoopId(int panel);
 
 // ---- popups: each blocks the calling thread until answered (from either thread) ----
 int messagePopup(std::string_view title, std::string_view text);

@@ -132,7 +132,7 @@ TEST(SimBench, ThrottleFollowsMotorPulsesAndActuatorSetPoints) {
     EXPECT_NEAR(b.c.plant().channelVolts(Board::B192, 6), 0.5 + 0.03 * 4.0, 1e-9);
 
     b.set("throttle_unit", 1);
-    b.pollFor(1.0, 31000 + 511); // 2.5 V of a 5-V analog actuator
+    b.pollFor(1.0, 31000 + 460); // 2.25 V of the 4.5-V analog actuator the delivered files drive
     EXPECT_NEAR(b.c.plant().throttle(), 50.0, 0.2);
 
     b.set("throttle_unit", 2);

@@ -15,6 +15,7 @@
 #include "platform/modbus/modbus.h"
 #include "support/harness.h"
 #include "support/simbench.h"
+#include "testprograms/AutoPowerTest.h"
 #include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,8 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
         StepRPM = 250.0;
         StopRPM = 2500.0;
         LowToHigh = 1;
+        RPMDev = 1e6; // every tick inside the band, and one tick counts as stable
+        TimeStable = 0.1;
         AutoTestCVI = 1;
         std::thread operatorHand([&] {
             while (AutoTestCVI == 1) {
@@ -108,6 +111,7 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
         AutoTestCVI = 0;
         operatorHand.join();
         ASSERT_TRUE(ended) << "the test did not end";
+        advance(0.2); // the test dimmed the curve buttons; the next tick undims them
         footPounds = Calculate_Torque_footPounds;
         points = ArrayEnd;
 

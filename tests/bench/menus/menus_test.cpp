@@ -18,6 +18,8 @@
 #include "platform/registry/registry.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/ManualTest.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,8 @@ class Menus : public startuptest::ProgramRun {
         for (auto& slot : Panel)
             slot = 0;
         Simulation = 0;
+        AutoTestPanelHandle = 0;
+        pwrcrvlogpanel = SemiSettingsPanel = SemiQuestionPanel = 0;
         ProgramRun::TearDown();
     }
 
@@ -116,6 +120,7 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
         int item;
         const char* dimmedFor; // null: live, `effect` shows what it did
         std::function<bool()> effect = {};
+        bool built = false; // dimmed by a rule, though its window exists
     };
     const std::vector<Row> rows = {
         {kMenuAbout, nullptr,
@@ -169,10 +174,38 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panelHandleMotorGeg, kEngineOk);
              return open && panelHandleMotorGeg == 0;
          }},
-        {kMenuSemiAutoTest, "semi-automatic test"},
-        {kMenuAutoTestSettings, "automatic-test settings"},
-        {kMenuStartAutoTest, "automatic test"},
-        {kMenuStopAutoTest, "automatic test"},
+        {kMenuSemiAutoTest, nullptr,
+         [&] {
+             // The test brings its own menu bar onto the main screen and gives it back.
+             const bool open = pwrcrvlogpanel > 0 && shown(pwrcrvlogpanel) &&
+                               ui::getPanelMenuBar(vermbpanl) != bar();
+             pickMenu(ui::getPanelMenuBar(vermbpanl), kSemiMenuExit);
+             press(SemiQuestionPanel, kSemiYes);
+             return open && pwrcrvlogpanel == 0 && ui::getPanelMenuBar(vermbpanl) == bar();
+         }},
+        {kMenuAutoTestSettings, nullptr,
+         [&] {
+             const int panel = AutoTestPanelHandle;
+             const bool open = panel > 0 && shown(panel);
+             commit(panel, kAtsLowToHigh, 1);
+             commit(panel, kAtsStartRpm, 2000.0);
+             commit(panel, kAtsStopRpm, 3000.0);
+             pick(panel, kAtsStepRing, 5);      // 500 rpm
+             pick(panel, kAtsDeviationRing, 3); // 25 rpm
+             pick(panel, kAtsStableRing, 3);    // 2 s
+             press(panel, kAtsCloseButton);
+             // Settings that can run ask for the engine identification next.
+             const bool engine = panelHandleMotorGeg > 0;
+             press(panelHandleMotorGeg, kEngineOk);
+             return open && engine && AutoTestPanelHandle == 0 && panelHandleMotorGeg == 0;
+         }},
+        {kMenuStopAutoTest, "while no automatic test runs", {}, true},
+        {kMenuStartAutoTest, nullptr,
+         [&] {
+             const bool running = AutoTestCVI == 1 && !dimmed(kMenuStopAutoTest);
+             pickMenu(bar(), kMenuStopAutoTest);
+             return running && AutoTestCVI == 0 && dimmed(kMenuStopAutoTest);
+         }},
         {kMenuDurationTest, "duration test"},
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
@@ -207,7 +240,7 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
             tableItems.insert(row.item);
             if (row.dimmedFor != nullptr) {
                 EXPECT_TRUE(dimmed(row.item)) << row.dimmedFor;
-                EXPECT_FALSE(MainMenuItemBuilt(row.item)) << row.dimmedFor;
+                EXPECT_EQ(MainMenuItemBuilt(row.item), row.built) << row.dimmedFor;
                 EXPECT_TRUE(refused(row.item));
                 continue;
             }

@@ -29,6 +29,9 @@ class TorqueLoop : public ModesFixture {
         statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
         CheckIfConfigFileExist();
         configure("Noks", 1); // the simulator counts one pulse per revolution
+        // The delivered oil-temperature sensor type does not read the simulator's sensor: its
+        // reading would raise the oil-temperature warning, which closes the throttle.
+        configure("OilTempWarningOnOff", 0);
         ReadCallvalues();
         testsupport::UseDeliveredTorquePid();
         ResetAllDaqValues();

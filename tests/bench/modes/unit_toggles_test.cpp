@@ -43,6 +43,7 @@ class UnitButtons : public ModesFixture {
         EXPECT_EQ(attrText(vermbpanl, kMainTorqueTraceBox, ui::ATTR_LABEL_TEXT), s.unit);
         EXPECT_EQ(text(plotgraphpanl, kPrintTorqueUnit), s.unit);
         EXPECT_EQ(graph(plotgraphpanl, kPrintGraph).axes[ui::AXIS_LEFT_Y].name, s.unit);
+        EXPECT_EQ(graph(vermbpanl, kMainGraph).axes[ui::AXIS_LEFT_Y].name, s.unit);
         expectMaxima(kMainTorqueMeter, kMainTorqueSetpoint, ui::AXIS_LEFT_Y, s.max);
         expectColours(kMainTorqueMeter, kMainTorqueSetpoint, s);
     }
@@ -53,6 +54,7 @@ class UnitButtons : public ModesFixture {
         EXPECT_EQ(attrText(vermbpanl, kMainPowerTraceBox, ui::ATTR_LABEL_TEXT), s.unit);
         EXPECT_EQ(text(plotgraphpanl, kPrintPowerUnit), s.unit);
         EXPECT_EQ(graph(plotgraphpanl, kPrintGraph).axes[ui::AXIS_RIGHT_Y].name, s.unit);
+        EXPECT_EQ(graph(vermbpanl, kMainGraph).axes[ui::AXIS_RIGHT_Y].name, s.unit);
         expectMaxima(kMainPowerMeter, kMainPowerSetpoint, ui::AXIS_RIGHT_Y, s.max);
         expectColours(kMainPowerMeter, kMainPowerSetpoint, s);
     }

@@ -124,6 +124,8 @@ TEST_F(Startup, ShowsLogoThenTheFittedMainScreenAndRunsTheLoop) {
         EXPECT_EQ(attr(vermbpanl, kMainPowerSetpoint, ui::ATTR_VISIBLE), 0);
         EXPECT_EQ(attr(vermbpanl, kMainTorqueSetpoint, ui::ATTR_VISIBLE), 0);
         EXPECT_EQ(attr(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE), 1);
+        // Manual braking is off: its knob waits hidden until the box is ticked.
+        EXPECT_EQ(attr(vermbpanl, kMainBrakeKnob, ui::ATTR_VISIBLE), 0);
         EXPECT_EQ(attr(vermbpanl, kMainPlaybackTimer, ui::ATTR_ENABLED), 0);
         EXPECT_EQ(ui::getPanelMenuBar(vermbpanl), MainMenuBarHandle);
     });
@@ -201,16 +203,20 @@ TEST_F(Startup, DisplayHeightDecidesTheScaleOfEveryPanel) {
         int displayWidth, displayHeight, maxPanelHeight; // 0: the display's
         int height, width;
         double scale;
+        int workHeight = 0; // 0: the display's
     };
     const Case cases[] = {
         {1920, 1080, 0, 1040, 1331, 1.04},   // 1040 x 1280 / 1000 = 1331.2
         {1920, 1080, 1000, 1000, 1280, 1.0}, // the desktop grants 1000 only
         {1024, 768, 0, 728, 931, 0.728},     // 931.84
+        // A task bar of 48 pixels: the bottom row of buttons stays above it.
+        {1920, 1080, 0, 992, 1269, 0.992, 1032}, // 992 x 1.28 = 1269.76
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.displayHeight * 10000 + c.maxPanelHeight);
+        SCOPED_TRACE(c.displayHeight * 10000 + c.maxPanelHeight + c.workHeight);
         fe_->setDisplaySize(c.displayWidth, c.displayHeight);
         fe_->setMaxPanelSize(c.displayWidth, c.maxPanelHeight ? c.maxPanelHeight : c.displayHeight);
+        fe_->setWorkArea(c.displayWidth, c.workHeight ? c.workHeight : c.displayHeight);
         int height = 0, width = 0, top = 0, left = 0;
         int popupHeight = 0, popupWidth = 0, underTop = 0, underLeft = 0;
         runProgram([&] {

@@ -15,6 +15,7 @@
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
 #include "bench/StripChart.h"
+#include "bench/Warnings.h"
 #include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -87,6 +88,7 @@ class TickFixture : public testsupport::UiTest {
         ResetCorrectionFactor();
         ResetMeasurementTick();
         ResetBrakeCommand();
+        ResetAutoPowerTest();
         Engine = EngineValues();
 
         SoftRPMControlOnOff = 1;

@@ -183,6 +183,8 @@ TEST_F(TickSystem, TheAutomaticTestAveragesElevenTicksPerPointUpToTheStopSpeed) 
     ticks(30);
     StartRPM = 2000.0;
     StepRPM = 300.0;
+    RPMDev = 1e6;     // the simulator holds its speed: every tick counts as stable, so the
+    TimeStable = 0.1; // averaging is under test here
     StopRPM = 3000.0;
     LowToHigh = 1;
     AutoTestCVI = 1;

@@ -295,6 +295,8 @@ TEST_F(Brake, AnAutomaticTestEndsAtTheLastPointTheTableHolds) {
         StopRPM = c.stop;
         StepRPM = c.step;
         LowToHigh = 1;
+        RPMDev = 1e6;      // every tick inside the band, and one tick counts as stable:
+        TimeStable = 0.1;  // the stepping is under test here
         TAKE_AVR_OF_SAMPLES = 0; // one tick a point keeps the run short
         GetStartRPMOnce = 0;
         logcounter = 0;

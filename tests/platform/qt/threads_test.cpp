@@ -4,9 +4,7 @@
 #include "fixture.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -43,14 +41,14 @@ TEST_F(QtThreads, TickWritesFromAnotherThreadAllReachTheScreen) {
     std::vector<double> model;
     ASSERT_EQ(ui::getStripChartPoints(panel_, 24, 2, model), 0);
     ASSERT_EQ(model.size(), std::size_t(kTicks));
-    auto* view = host(24)->findChild<QChartView*>();
-    ASSERT_NE(view, nullptr);
+    const ui::read::StripChartState* strip = host(24)->shownStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GE(strip->traces.size(), 2u);
     for (int t = 0; t < 2; ++t) {
-        auto* series = static_cast<QLineSeries*>(view->chart()->series().at(t));
-        const QList<QPointF> shown = series->points();
-        ASSERT_EQ(shown.size(), kTicks);
+        const std::vector<double>& shown = strip->traces[static_cast<std::size_t>(t)].points;
+        ASSERT_EQ(shown.size(), std::size_t(kTicks));
         for (int i = 0; i < kTicks; ++i)
-            EXPECT_EQ(shown[i].y(), t == 0 ? i + 1 : 100.0 - (i + 1));
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)], t == 0 ? i + 1 : 100.0 - (i + 1));
     }
     EXPECT_EQ(widget<QLineEdit>(2)->text().toStdString(), "30.0");
     EXPECT_EQ(host(3)->state().number, 300.0);

@@ -1,0 +1,530 @@
+// Engine and brake protection. Everything here runs inside the measurement tick (and the close
+// buttons of its own panels) on the communication thread; no step waits: every ramp moves by
+// one step per tick, because new frames only arrive between ticks on this same thread.
+
+#include "bench/Warnings.h"
+
+#include "bench/CommandWords.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
+#include "bench/SensorChannels.h"
+#include "bench/Throttle.h"
+#include "bench/later.h"
+#include "bench/vermFIO.h"
+#include "bench/vermban1.h"
+#include "platform/files/files.h"
+#include "platform/ui/frontend.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+std::atomic<int> teller_CoolTempHigh{0};
+std::atomic<int> teller_OilTempHigh{0};
+std::atomic<int> teller_OilPressLow{0};
+std::atomic<int> CoolTempWarningIsBusy{0};
+std::atomic<int> OilTempWarningIsBusy{0};
+std::atomic<int> OilPressWarningIsBusy{0};
+std::atomic<int> oilpresspanel{0};
+std::atomic<int> cooltemphighpanel{0};
+std::atomic<int> oiltemphighpanel{0};
+std::atomic<int> DoAutoBrakeDown{0};
+std::atomic<int> AutoSlowDownDone{0};
+std::atomic<double> ForcedBrake_Volt_out{0.0};
+std::atomic<int> SlowDownStepCount{0};
+std::atomic<int> panelHandleTempHWarning{0};
+std::atomic<int> BrakeWarningActive{0};
+std::atomic<int> BrakeWarningBlink{0};
+ZQT480Data ZQT480Vars;
+std::atomic<int> CoverOpenWarningBusy{0};
+std::atomic<int> BrakeSwitchOpenWarningBusy{0};
+std::atomic<double> CoverSlowDownVolts{0.0};
+std::atomic<double> thrpos{0.0};
+
+namespace {
+
+constexpr const char* kWarningsFile = "Warnings.uir";
+constexpr int kMainBrakeControl = 14; // brake output, percent of 5 V
+constexpr int kMainSpeedDisplay = 39;
+constexpr int kRed = 0xFF0000;
+constexpr int kGrey = 0xC0C0C0;
+// A throttle at or below this is closed for a brake-down (percent).
+constexpr double kClosedForBrakeDown = 5.0;
+// A throttle at or below this needs no further reduction (percent).
+constexpr double kReducedThrottle = 10.0;
+// Below this the engine stands for the slow-downs (rpm).
+constexpr double kCoverStoppedRpm = 10.0;
+constexpr double kBrakeDownStoppedRpm = 100.0;
+constexpr double kBrakeWarningMinRpm = 15.0;
+// The brake switch leaves the engine this much throttle (percent).
+constexpr double kBrakeSwitchThrottle = 20.0;
+
+// One flag per panel of the file: a panel that would not load is reported once.
+std::atomic<bool> loadFailureReported[8] = {};
+
+double speedNow() {
+    double raw = 0.0, speed = 0.0;
+    RPMin(&raw, &speed);
+    return speed;
+}
+
+double throttleNow() {
+    double p = 0.0;
+    GetThrottlepos(&p, 0);
+    thrpos = p;
+    return p;
+}
+
+// A message on the main thread's screen: a modal popup here would hold the tick.
+void reportLoadFailure(int number, const std::string& why) {
+    if (number < 0 || number >= 8 || loadFailureReported[number].exchange(true)) return;
+    std::string title = "Engine protection";
+    std::string text = "The warning window could not be shown; the protection acts without it.";
+    const LanguageText texts[] = {LangBuffer("WARN_PANELFAIL_Title", title),
+                                  LangBuffer("WARN_PANELFAIL_Txt1", text)};
+    FillLabels(kLangLimit109, texts);
+    text += "\n\n" + why;
+    const int loop = ui::panelLoopId(vermbpanl);
+    if (loop < 0 || !ui::loop::postCall(loop, [title, text] { ui::messagePopup(title, text); }))
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+// Loads and centres a warning panel; 0 (and one report) when it cannot be loaded.
+int loadWarningPanel(int number) {
+    const int panel = ui::loadPanel(0, kWarningsFile, number);
+    if (panel <= 0) {
+        reportLoadFailure(number, ui::lastError());
+        return 0;
+    }
+    ResizePanel(panel, 1);
+    return panel;
+}
+
+void discard(std::atomic<int>& handle) {
+    if (const int p = handle.exchange(0); p > 0) ui::discardPanel(p);
+}
+
+void showThrottleSetPoint(double percent) {
+    ui::setCtrlVal(vermbpanl, kMainThrottleSetpoint, percent);
+}
+
+void showBrakeOutput(double volts) {
+    ui::setCtrlVal(vermbpanl, kMainBrakeControl, volts * 20.0);
+}
+
+// The next value of a brake ramp: 0.1 V up, counted in whole steps so that the ramp ends at
+// 4.9 V exactly rather than one addition past it.
+double rampUp(double volts) {
+    return std::min(kRampTopVolts, (std::round(volts / kRampStepVolts) + 1.0) / 10.0);
+}
+
+// One tick of a brake ramp: 0.1 V every fourth tick until 4.9 V.
+void rampStep(std::atomic<double>& volts) {
+    const int before = SlowDownStepCount.fetch_add(1);
+    if (before > 2 && volts < kRampTopVolts) {
+        volts = rampUp(volts);
+        SlowDownStepCount = 0;
+    }
+}
+
+// Takes the throttle down to `percent` (position: the reading of this tick). An actuator gets
+// the set point as one word at once; the motor closes by one step per call while the position
+// reads above it.
+void closeThrottleTo(double percent, double position) {
+    if (Throttle.ControlUnit == 0 && position * 10.0 > percent) DOLowByte(Throttle.ClosePattern);
+    Throttle.SetPoint = percent;
+    showThrottleSetPoint(percent);
+    if (Throttle.ControlUnit != 0) {
+        ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
+        ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
+    }
+}
+
+// The test programs stop being driven by the tick; their panels and state stay.
+void stopTests() {
+    EngineLoad.Running = 0;
+    DurationLoad.Running = 0;
+    TableTestRun = 0;
+    AutoTestCVI = 0;
+}
+
+void raiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)()) {
+    stopTests();
+    if (handle != 0) return;
+    const int panel = loadWarningPanel(number);
+    if (panel > 0) {
+        handle = panel;
+        filler();
+        ui::setCtrlAttribute(panel, kWarnCloseButton, ui::ATTR_DIMMED, 1);
+        ui::displayPanel(panel);
+    }
+    ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOn);
+    if (panel > 0) ui::setCtrlAttribute(panel, kWarnCloseButton, ui::ATTR_DIMMED, 0);
+}
+
+// Coolant and oil temperature share one rule.
+struct TemperatureWatch {
+    const std::atomic<int>& onOff;
+    const std::atomic<double>& limit;
+    std::atomic<int>& counter;
+    std::atomic<int>& busy;
+    void (*raise)();
+};
+
+void superviseTemperature(const TemperatureWatch& w, double temperature) {
+    if (w.onOff == 0) return;
+    if (temperature > w.limit) {
+        const int ticks = ++w.counter;
+        if (w.busy == 0 && ticks == kWarningTicks) {
+            w.busy = 1;
+            w.raise();
+        }
+        if (w.busy == 1) ReduceThrottle(0);
+    } else {
+        w.counter = 0;
+        if (w.busy == 1) {
+            w.busy = 0;
+            AutoSlowDownDone = 0;
+        }
+    }
+}
+
+void superviseOilPressure(double pressure, double rpm) {
+    if (OilPressLowWarningOnOff == 0) return;
+    if (pressure < OilPressureCritical && rpm > RpmOilPressureCritical) {
+        if (teller_OilPressLow < kWarningTicks + 1) ++teller_OilPressLow;
+        if (OilPressWarningIsBusy == 0 && teller_OilPressLow >= kWarningTicks) {
+            OilPressWarningIsBusy = 1;
+            WarningOilPressLow();
+            teller_OilPressLow = kWarningTicks;
+            DoAutoBrakeDown = 1;
+        }
+    } else {
+        teller_OilPressLow = 0;
+        OilPressWarningIsBusy = 0;
+        if (AutoSlowDownDone == 1 && rpm < kBrakeDownStoppedRpm) {
+            AutoSlowDownDone = 0;
+            SoftRPMControlOnOff = 1;
+            ForcedBrake_Volt_out = 0.0;
+            DoAutoBrakeDown = 0;
+        }
+    }
+    if (DoAutoBrakeDown == 1) {
+        SoftRPMControlOnOff = 0;
+        Nm_ControlOnOff = 0;
+        ForceToStopMotor();
+    }
+}
+
+// ---- label fillers of panels 3, 4 and 5 ----
+
+struct WarningKeys {
+    const char* title;
+    const char* information;
+    const char* txt[6];
+    const char* advise;
+};
+
+constexpr WarningKeys kOilPressKeys = {"WARN_LOWOIL_Title",
+                                       "WARN_LOWOIL_Information",
+                                       {"WARN_LOWOIL_Txt1", "WARN_LOWOIL_Txt2", "WARN_LOWOIL_Txt3",
+                                        "WARN_LOWOIL_Txt4", "WARN_LOWOIL_Txt5", "WARN_LOWOIL_Txt6"},
+                                       "WARN_LOWOIL_Advise"};
+constexpr WarningKeys kCoolantKeys = {"WARN_HIGHCOOLT_Title",
+                                      "WARN_HIGHCOOLT_Information",
+                                      {"WARN_HIGHCOOLT_Txt1", "WARN_HIGHCOOLT_Txt2",
+                                       "WARN_HIGHCOOLT_Txt3", "WARN_HIGHCOOLT_Txt4",
+                                       "WARN_HIGHCOOLT_Txt5", "WARN_HIGHCOOLT_Txt6"},
+                                      "WARN_HIGHCOOLT_Advise"};
+constexpr WarningKeys kOilTempKeys = {"WARN_HIGHOILT_Title",
+                                      "WARN_HIGHOILT_Information",
+                                      {"WARN_HIGHOILT_Txt1", "WARN_HIGHOILT_Txt2",
+                                       "WARN_HIGHOILT_Txt3", "WARN_HIGHOILT_Txt4",
+                                       "WARN_HIGHOILT_Txt5", "WARN_HIGHOILT_Txt6"},
+                                      "WARN_HIGHOILT_Advise"};
+
+// Title, text-box label, and the box's lines in the order the keys stand in the file: Txt1
+// starts the box afresh, Txt2 and Advise come after an empty line.
+void fillWarningPanel(int panel, const WarningKeys& k) {
+    if (panel <= 0) return;
+    ReadLanguageSett();
+    fs::LineReader reader(DefaultLang.get(), kLangLimit109);
+    std::string line;
+    auto has = [&line](const char* key) { return line.find(key) != std::string::npos; };
+    while (reader.next(line) == fs::Line::Ok) {
+        const std::size_t star = line.rfind('*');
+        if (star == std::string::npos) continue;
+        const std::string text = line.substr(star + 1);
+        if (has(k.title)) ui::setPanelAttribute(panel, ui::ATTR_TITLE, text);
+        if (has(k.information))
+            ui::setCtrlAttribute(panel, kWarnTextBox, ui::ATTR_LABEL_TEXT, text);
+        for (int i = 0; i < 6; ++i) {
+            if (!has(k.txt[i])) continue;
+            if (i == 0) ui::resetTextBox(panel, kWarnTextBox, "");
+            if (i == 1) ui::appendTextBoxLine(panel, kWarnTextBox, "");
+            ui::appendTextBoxLine(panel, kWarnTextBox, text);
+        }
+        if (has(k.advise)) {
+            ui::appendTextBoxLine(panel, kWarnTextBox, "");
+            ui::appendTextBoxLine(panel, kWarnTextBox, text);
+        }
+    }
+}
+
+// ---- the brake-temperature panel ----
+
+void blinkBrakePanel(int panel, double temperature, double rpm) {
+    int phase = BrakeWarningBlink + 1;
+    if (phase > 20) phase = 0;
+    BrakeWarningBlink = phase;
+    ui::setCtrlAttribute(panel, kWarnBrakeWarning2, ui::ATTR_TEXT_COLOR,
+                         phase <= 10 ? kRed : kGrey);
+    ui::setCtrlVal(panel, kWarnBrakeTemp, temperature);
+    ui::setCtrlVal(panel, kWarnBrakeSpeed, rpm);
+}
+
+int closeEngineWarning(int event, std::atomic<int>& handle, std::atomic<int>& counter,
+                       std::atomic<int>& busy) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    discard(handle);
+    counter = 0;
+    busy = 0;
+    ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+    return 0;
+}
+
+int closeZqtWarning(int event, std::atomic<int>& handle, std::atomic<int>& busy) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    discard(handle);
+    busy = 0;
+    return 0;
+}
+
+} // namespace
+
+// ---- the tick's steps ----
+
+void ZQT480_WarningCoverOpen() {
+    if (ZQT480Vars.CoverPanel == 0 && CoverOpenWarningBusy == 0) {
+        if (const int p = loadWarningPanel(kWarnCoverPanel); p > 0) {
+            ZQT480Vars.CoverPanel = p;
+            ui::displayPanel(p);
+        }
+        CoverOpenWarningBusy = 1;
+        closeThrottleTo(0.0, throttleNow());
+        return;
+    }
+    // The motor needs many steps to close, and while it steps no brake word goes out: the brake
+    // waits for it, as in the brake-down.
+    if (Throttle.ControlUnit == 0) {
+        if (const double p = throttleNow(); p * 10.0 > kClosedForBrakeDown) {
+            closeThrottleTo(0.0, p);
+            return;
+        }
+    }
+    const double rpm = speedNow();
+    if (rpm > kCoverStoppedRpm) {
+        rampStep(CoverSlowDownVolts);
+        ConvertValueToMicroprocessor(kCmdBrakeVolts, CoverSlowDownVolts);
+        ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
+        ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, rpm);
+        showBrakeOutput(CoverSlowDownVolts);
+    } else {
+        ConvertValueToMicroprocessor(kCmdBrakeVolts, 0.0);
+        CoverSlowDownVolts = 0.0;
+        SlowDownStepCount = 0;
+        if (const int p = ZQT480Vars.CoverPanel; p > 0)
+            ui::setCtrlAttribute(p, kWarnZqtClose, ui::ATTR_DIMMED, 0);
+        AutoSlowDownDone = 0;
+        Nm_ControlOnOff = 0;
+    }
+}
+
+void ZQT480_BrakeSwitchOpen() {
+    if (ZQT480Vars.BrakeSwitchPanel == 0 && BrakeSwitchOpenWarningBusy == 0) {
+        if (const int p = loadWarningPanel(kWarnBrakeSwitchPanel); p > 0) {
+            ZQT480Vars.BrakeSwitchPanel = p;
+            ui::displayPanel(p);
+        }
+        BrakeSwitchOpenWarningBusy = 1;
+        closeThrottleTo(kBrakeSwitchThrottle, throttleNow());
+        return;
+    }
+    // The motor goes on closing to the switch's opening while the switch stays open.
+    if (Throttle.ControlUnit == 0) {
+        if (const double p = throttleNow(); p * 10.0 > kBrakeSwitchThrottle)
+            closeThrottleTo(kBrakeSwitchThrottle, p);
+    }
+}
+
+void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm) {
+    superviseTemperature({CoollantWarnOnOff, CoollantTempCritical, teller_CoolTempHigh,
+                          CoolTempWarningIsBusy, WarningCoollantTempHigh},
+                         coolantTemp);
+    superviseTemperature({OilWarnOnOff, OilTempCritical, teller_OilTempHigh, OilTempWarningIsBusy,
+                          WarningOilTempHigh},
+                         oilTemp);
+    superviseOilPressure(oilPressure, rpm);
+}
+
+void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
+    if (BrakeTempWarnOnOff != 1) return;
+    if (brakeTemp >= MaxBrakeTemp && rpm > kBrakeWarningMinRpm) {
+        if (BrakeWarningActive == 0) {
+            if (panelHandleTempHWarning == 0) {
+                if (const int p = loadWarningPanel(kWarnBrakeTempPanel); p > 0) {
+                    panelHandleTempHWarning = p;
+                    BenamingenBrakeTemp(MaxBrakeTemp, MinBrakeTemp);
+                    ui::displayPanel(p);
+                }
+                ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOn);
+            }
+            BrakeWarningActive = 1;
+        } else {
+            ReduceThrottle(0);
+        }
+    }
+    const int panel = panelHandleTempHWarning;
+    if (panel > 0) blinkBrakePanel(panel, brakeTemp, rpm);
+    // A warning whose panel would not load still ends, with its relay code.
+    if (brakeTemp < MinBrakeTemp && (panel > 0 || BrakeWarningActive == 1)) {
+        discard(panelHandleTempHWarning);
+        BrakeWarningActive = 0;
+        ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+    }
+}
+
+void WarningOilPressLow() {
+    raiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress);
+}
+
+void WarningCoollantTempHigh() {
+    raiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp);
+}
+
+void WarningOilTempHigh() {
+    raiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp);
+}
+
+void ReduceThrottle(int) {
+    if (throttleNow() * 10.0 > kReducedThrottle) {
+        DOLowByte(Throttle.ClosePattern);
+        Throttle.SetPoint = 0.0;
+    } else {
+        OilPressWarningIsBusy = 0;
+        AutoSlowDownDone = 1;
+    }
+}
+
+void ForceToStopMotor() {
+    if (throttleNow() * 10.0 > kClosedForBrakeDown) {
+        // The brake is not applied before the throttle is closed.
+        DOLowByte(Throttle.ClosePattern);
+        ForcedBrake_Volt_out = 0.0;
+        return;
+    }
+    if (speedNow() > kBrakeDownStoppedRpm) {
+        rampStep(ForcedBrake_Volt_out);
+        ConvertValueToMicroprocessor(kCmdBrakeVolts, ForcedBrake_Volt_out);
+        showBrakeOutput(ForcedBrake_Volt_out);
+    } else {
+        ConvertValueToMicroprocessor(kCmdBrakeVolts, 0.0);
+        showBrakeOutput(0.0);
+        AutoSlowDownDone = 1;
+    }
+}
+
+// ---- label fillers ----
+
+void BenamingenOilPress() {
+    fillWarningPanel(oilpresspanel, kOilPressKeys);
+}
+
+void BenamingenCoollantTemp() {
+    fillWarningPanel(cooltemphighpanel, kCoolantKeys);
+}
+
+void BenamingenOilTemp() {
+    fillWarningPanel(oiltemphighpanel, kOilTempKeys);
+}
+
+void BenamingenBrakeTemp(double upperLimit, double lowerLimit) {
+    const int p = panelHandleTempHWarning;
+    if (p <= 0) return;
+    std::string message2, message5;
+    const LanguageText texts[] = {
+        LangLabel("MAIN_BrakeTemp", p, kWarnBrakeTemp),
+        LangControlText("WARN_BRK_TXT_WARNING1", p, kWarnBrakeWarning1),
+        LangControlText("WARN_BRK_TXT_WARNING2", p, kWarnBrakeWarning2),
+        LangControlText("WARN_BRK_TXT_MESSAGE1", p, kWarnBrakeMessage1),
+        LangBuffer("WARN_BRK_TXT_MESSAGE2", message2),
+        LangControlText("WARN_BRK_TXT_MESSAGE3", p, kWarnBrakeMessage1 + 2),
+        LangControlText("WARN_BRK_TXT_MESSAGE4", p, kWarnBrakeMessage1 + 3),
+        LangBuffer("WARN_BRK_TXT_MESSAGE5", message5),
+    };
+    FillLabels(kLangLimit109, texts);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%s %.0f\xB0"
+                  "C",
+                  message2.c_str(), upperLimit);
+    ui::setCtrlVal(p, kWarnBrakeMessage1 + 1, line);
+    std::snprintf(line, sizeof line,
+                  "%s %.0f\xB0"
+                  "C.",
+                  message5.c_str(), lowerLimit);
+    ui::setCtrlVal(p, kWarnBrakeMessage1 + 4, line);
+}
+
+// ---- close buttons ----
+
+int CLOSEOILPRESSWARN(int, int, int event, void*, int, int) {
+    return closeEngineWarning(event, oilpresspanel, teller_OilPressLow, OilPressWarningIsBusy);
+}
+
+int CLOSEHIGHCOOLTEMP(int, int, int event, void*, int, int) {
+    return closeEngineWarning(event, cooltemphighpanel, teller_CoolTempHigh, CoolTempWarningIsBusy);
+}
+
+int CLOSEHIGHOILTEMP(int, int, int event, void*, int, int) {
+    return closeEngineWarning(event, oiltemphighpanel, teller_OilTempHigh, OilTempWarningIsBusy);
+}
+
+int CLOSE_COVER_PANEL(int, int, int event, void*, int, int) {
+    return closeZqtWarning(event, ZQT480Vars.CoverPanel, CoverOpenWarningBusy);
+}
+
+int CLOSE_BRK_SW_PANEL(int, int, int event, void*, int, int) {
+    return closeZqtWarning(event, ZQT480Vars.BrakeSwitchPanel, BrakeSwitchOpenWarningBusy);
+}
+
+void ResetWarnings() {
+    for (std::atomic<int>* h :
+         {&oilpresspanel, &cooltemphighpanel, &oiltemphighpanel, &panelHandleTempHWarning,
+          &ZQT480Vars.CoverPanel, &ZQT480Vars.BrakeSwitchPanel})
+        discard(*h);
+    for (std::atomic<int>* v :
+         {&teller_CoolTempHigh, &teller_OilTempHigh, &teller_OilPressLow, &CoolTempWarningIsBusy,
+          &OilTempWarningIsBusy, &OilPressWarningIsBusy, &DoAutoBrakeDown, &AutoSlowDownDone,
+          &SlowDownStepCount, &BrakeWarningActive, &BrakeWarningBlink, &CoverOpenWarningBusy,
+          &BrakeSwitchOpenWarningBusy})
+        *v = 0;
+    ForcedBrake_Volt_out = 0.0;
+    CoverSlowDownVolts = 0.0;
+    thrpos = 0.0;
+    for (auto& reported : loadFailureReported)
+        reported = false;
+}
+
+namespace {
+const bool callbacksRegistered = [] {
+    ui::registerCallback("CLOSEOILPRESSWARN", CLOSEOILPRESSWARN);
+    ui::registerCallback("CLOSEHIGHCOOLTEMP", CLOSEHIGHCOOLTEMP);
+    ui::registerCallback("CLOSEHIGHOILTEMP", CLOSEHIGHOILTEMP);
+    ui::registerCallback("CLOSE_COVER_PANEL", CLOSE_COVER_PANEL);
+    ui::registerCallback("CLOSE_BRK_SW_PANEL", CLOSE_BRK_SW_PANEL);
+    return true;
+}();
+} // namespace

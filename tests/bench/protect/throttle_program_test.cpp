@@ -1,0 +1,86 @@
+// The delivered program, started as the operator starts it against the simulator: the throttle
+// slider drives the simulator's actuator, a warning closes the throttle again, and a pulse count
+// whose speed words would reach the actuator's words is told at start-up.
+
+#include "bench/CommandWords.h"
+#include "bench/Throttle.h"
+#include "bench/Warnings.h"
+#include "sim/simulator.h"
+#include "support/program_run.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kThrottlePosition = 16;
+
+class DeliveredThrottle : public startuptest::ProgramRun {
+  protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        ResetWarnings();
+        benchsim::Options options;
+        options.programFolder = programFolder();
+        options.port = 1;
+        sim_ = std::make_unique<benchsim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(sim_->start(error)) << error;
+    }
+
+    void TearDown() override {
+        endLinks();
+        if (sim_) sim_->stop();
+        ResetWarnings();
+        Throttle.ControlUnit = 0;
+        Throttle.SetPoint = 0.0;
+        ProgramRun::TearDown();
+    }
+
+    double simValue(const std::string& name) {
+        return std::stod(sim_->command("get " + name).substr(3));
+    }
+
+    std::unique_ptr<benchsim::Simulator> sim_;
+};
+
+TEST_F(DeliveredThrottle, TheSliderDrivesTheThrottleAndAWarningClosesIt) {
+    double followed = 0.0, position = 0.0, figures = 0.0, afterWarning = 100.0;
+    int sliderShown = 0, figuresShown = 0, warning = 0;
+    runProgram([&] {
+        sim_->command("set noise 0");
+        sliderShown = attr(vermbpanl, kMainThrottleSlider, ui::ATTR_VISIBLE);
+        figuresShown = attr(vermbpanl, kMainThrottleSetpointFigures, ui::ATTR_VISIBLE);
+        change(vermbpanl, kMainThrottleSlider, 60.0);
+        advance(3.0);
+        followed = simValue("throttle");
+        position = num(vermbpanl, kThrottlePosition);
+        figures = num(vermbpanl, kMainThrottleSetpointFigures);
+        sim_->command("set coolant_in 125");
+        advance(10.0);
+        warning = cooltemphighpanel;
+        afterWarning = simValue("throttle");
+        press(vermbpanl, kMainQuitButton);
+    });
+    ASSERT_TRUE(loopReached_);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(sliderShown, 1);
+    EXPECT_EQ(figuresShown, 1);
+    EXPECT_NEAR(followed, 60.0, 0.5);
+    EXPECT_NEAR(position, 60.0, 1.0);
+    EXPECT_EQ(figures, 60.0);
+    EXPECT_GT(warning, 0);
+    EXPECT_LE(afterWarning, 10.5);
+}
+
+TEST_F(DeliveredThrottle, SpeedWordsThatReachTheActuatorsWordsAreToldAtStartUp) {
+    configure({{"Noks", "6"}});
+    runProgram([&] { press(vermbpanl, kMainQuitButton); });
+    ASSERT_TRUE(loopReached_);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Speed pulses");
+    EXPECT_NE(messages()[0].text.find("48000"), std::string::npos) << messages()[0].text;
+    EXPECT_NE(messages()[0].text.find("5167 rpm"), std::string::npos) << messages()[0].text;
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The automatic and semi-automatic power tests from start to end through the whole program:
+// start-up from the delivered configuration in a temporary program folder, the simulated
+// controller and engine at full throttle, the operator working the menus and panels, and the
+// virtual clock.
+
+#include "program_fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+class PowerTestsSystem : public powertest::ProgramFixture {
+  protected:
+    // Starts the program; `operate` plays the operator in its event loop, then quits.
+    void runAndQuit(const std::function<void()>& operate) {
+        runProgram([&] {
+            operate();
+            press(vermbpanl, kMainQuitButton);
+        });
+    }
+
+    // The engine at full throttle, held by the brake at the potentiometer's set point.
+    void runEngineAt(double rpm) {
+        sim("set throttle 100");
+        sim("set pot " + PotFor(rpm));
+        advance(5.0);
+    }
+
+    // Waits (on the virtual clock) until the automatic test has ended; the seconds it took.
+    double runUntilTestEnds(double limit) {
+        const double start = clk::timer();
+        while (AutoTestCVI == 1 && clk::timer() - start < limit)
+            advance(0.1);
+        return clk::timer() - start;
+    }
+
+    int settingsPanel() { return AutoTestPanelHandle; }
+
+    // The operator's automatic-test settings, confirmed with Close.
+    void enterSettings(double start, double stop, int stepIndex, int devIndex, int stableIndex,
+                       bool lowToHigh) {
+        pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+        const int p = settingsPanel();
+        ASSERT_GT(p, 0);
+        commit(p, kAtsStartRpm, start);
+        commit(p, kAtsStopRpm, stop);
+        pick(p, kAtsStepRing, stepIndex);
+        pick(p, kAtsDeviationRing, devIndex);
+        pick(p, kAtsStableRing, stableIndex);
+        commit(p, lowToHigh ? kAtsLowToHigh : kAtsHighToLow, 1);
+        press(p, kAtsCloseButton);
+        EXPECT_EQ(AutoTestPanelHandle, 0);
+        confirmEngineName();
+    }
+};
+
+// Ring items of the settings panel: step 500 rpm, deviation 25 rpm, 2 s stable.
+constexpr int kStep500 = 5;
+constexpr int kDev25 = 3;
+constexpr int kStable2s = 3;
+
+TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
+    struct Case {
+        double start, stop;
+        bool lowToHigh;
+    };
+    std::vector<std::vector<TestPoint>> curves;
+    std::vector<double> seconds;
+    runAndQuit([&] {
+        runEngineAt(2000.0);
+        for (const Case& c : {Case{2000.0, 6000.0, true}, Case{6000.0, 2000.0, false}}) {
+            enterSettings(c.start, c.stop, kStep500, kDev25, kStable2s, c.lowToHigh);
+            EXPECT_EQ(menuAttr(MainMenuBarHandle, kMenuStartAutoTest, ui::ATTR_MENU_DIMMED), 0);
+            pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+            ASSERT_EQ(AutoTestCVI, 1);
+            EXPECT_EQ(menuAttr(MainMenuBarHandle, kMenuStopAutoTest, ui::ATTR_MENU_DIMMED), 0);
+            EXPECT_EQ(menuAttr(MainMenuBarHandle, kMenuAutoTestSettings, ui::ATTR_MENU_DIMMED), 1);
+            seconds.push_back(runUntilTestEnds(600.0));
+            ASSERT_EQ(AutoTestCVI, 0) << "the test did not end";
+            settle();
+            std::lock_guard lock(CurveLock);
+            curves.emplace_back(AutoTest, AutoTest + ArrayEnd);
+            EXPECT_FALSE(shown(statuspanelhandle));
+            EXPECT_EQ(menuAttr(MainMenuBarHandle, kMenuStopAutoTest, ui::ATTR_MENU_DIMMED), 1);
+            // Torque and power of each test join the graph, drawn from its nine points.
+            const auto g = graph(vermbpanl, kMainGraph);
+            ASSERT_EQ(g.plots.size(), 2 * curves.size());
+            EXPECT_EQ(g.plots.back().yAxis, ui::AXIS_RIGHT_Y);
+            EXPECT_EQ(g.plots.back().x.size(), 9u);
+            EXPECT_EQ(g.plots.back().x.front(), curves.back().front().Revolutions);
+        }
+    });
+    ASSERT_EQ(curves.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "low to high" : "high to low");
+        const std::vector<TestPoint>& curve = curves[k];
+        ASSERT_EQ(curve.size(), 9u);
+        for (int i = 0; i < 9; ++i) {
+            const double rpm = k == 0 ? 2000.0 + 500.0 * i : 6000.0 - 500.0 * i;
+            const TestPoint& p = curve[i];
+            SCOPED_TRACE(rpm);
+            // Within the band the test waited for, and the torque of the engine there within
+            // the load cell's noise and the speed's spread over the band.
+            EXPECT_NEAR(p.Revolutions, rpm, 25.0);
+            EXPECT_NEAR(p.Torque, ExpectedTorque(p.Revolutions), 1.5);
+            EXPECT_NEAR(p.Power, p.Torque * p.Revolutions / 60.0 * kTwoPi / 1000.0, 0.3);
+            EXPECT_DOUBLE_EQ(p.CorrectionFactor, 1.0);
+            EXPECT_GT(p.Time, 0.0);
+        }
+    }
+    // Each point needs the 2 s in the band and 1.1 s of averaging; the rest is the engine
+    // settling at its new speed.
+    for (double s : seconds) {
+        std::printf("nine-point test: %.1f s on the virtual clock (stable-time budget %.1f s)\n", s,
+                    9 * (2.0 + 1.1));
+        EXPECT_LT(s, 9 * (2.0 + 1.1) + 9 * 6.0);
+    }
+}
+
+TEST_F(PowerTestsSystem, CancelMidTestKeepsTheFinishedPointsAsTheCurve) {
+    int pointsAtCancel = 0;
+    std::vector<TestPoint> curve;
+    runAndQuit([&] {
+        runEngineAt(2000.0);
+        enterSettings(2000.0, 6000.0, kStep500, kDev25, kStable2s, true);
+        pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+        const double start = clk::timer();
+        while (logcounter < 3 && clk::timer() - start < 300.0)
+            advance(0.1);
+        advance(1.5); // into the averaging of the fourth point, or the wait for it
+        pointsAtCancel = logcounter;
+        pickMenu(MainMenuBarHandle, kMenuStopAutoTest);
+        EXPECT_EQ(AutoTestCVI, 0);
+        advance(1.0);
+        std::lock_guard lock(CurveLock);
+        curve.assign(AutoTest, AutoTest + ArrayEnd);
+    });
+    ASSERT_GE(pointsAtCancel, 3);
+    ASSERT_EQ(static_cast<int>(curve.size()), pointsAtCancel);
+    for (int i = 0; i < pointsAtCancel; ++i) {
+        EXPECT_NEAR(curve[i].Revolutions, 2000.0 + 500.0 * i, 25.0);
+        EXPECT_NEAR(curve[i].Torque, ExpectedTorque(curve[i].Revolutions), 1.5);
+    }
+    EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
+    EXPECT_EQ(graph(vermbpanl, kMainGraph).plots[0].x.size(), curve.size());
+}
+
+TEST_F(PowerTestsSystem, ASemiAutomaticSweepCatchesEachFixedSpeedOnce) {
+    std::vector<TestPoint> curve;
+    std::vector<int> lit;
+    int logCount = 0;
+    runAndQuit([&] {
+        runEngineAt(800.0);
+        pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
+        const int log = pwrcrvlogpanel;
+        ASSERT_GT(log, 0);
+        const int testBar = ui::getPanelMenuBar(vermbpanl);
+        ASSERT_NE(testBar, MainMenuBarHandle);
+        pickMenu(testBar, kSemiMenuTestSettings);
+        const int settings = SemiSettingsPanel.load();
+        ASSERT_GT(settings, 0);
+        commit(settings, kSemi100Rpm, 1);
+        commit(settings, kSemi05Sec, 1);
+        commit(settings, kSemiLowToHigh, 1);
+        commit(settings, kSemiCatchArea, 20.0);
+        press(settings, kSemiAccept);
+        // Up from 800 to 4100 rpm at 50 rpm a second, and back down to 3000.
+        for (double rpm = 800.0; rpm <= 4100.0; rpm += 5.0) {
+            sim("set pot " + PotFor(rpm));
+            advance(0.1);
+        }
+        for (double rpm = 4100.0; rpm >= 3000.0; rpm -= 5.0) {
+            sim("set pot " + PotFor(rpm));
+            advance(0.1);
+        }
+        logCount = LogCount;
+        for (int i = 0; i < kSemiAutoSpeeds; ++i)
+            if (num(log, kSemiPointLamp + i) != 0.0) lit.push_back(i);
+        pickMenu(testBar, kSemiMenuPlot);
+        EXPECT_EQ(pwrcrvlogpanel, 0);
+        EXPECT_EQ(ui::getPanelMenuBar(vermbpanl), MainMenuBarHandle);
+        std::lock_guard lock(CurveLock);
+        curve.assign(AutoTest, AutoTest + ArrayEnd);
+    });
+    // 1000, 1200, ... 4000 rpm: sixteen speeds, each once, and none on the way down.
+    std::vector<int> expected;
+    for (int i = 3; i <= 18; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(lit, expected);
+    ASSERT_EQ(logCount, 16);
+    ASSERT_EQ(curve.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        const double fixed = SemiAutoSpeed(expected[k]);
+        SCOPED_TRACE(fixed);
+        EXPECT_NEAR(curve[k].Revolutions, fixed, 20.0);
+        // Speeding the engine up takes about 2 Nm of its torque from the brake.
+        EXPECT_NEAR(curve[k].DinTorque, ExpectedTorque(curve[k].Revolutions), 5.0);
+        EXPECT_NEAR(curve[k].Torque, curve[k].DinTorque / curve[k].CorrectionFactor, 1e-9);
+        EXPECT_DOUBLE_EQ(curve[k].Time, 0.0);
+    }
+}
+
+} // namespace

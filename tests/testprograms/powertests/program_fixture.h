@@ -1,0 +1,60 @@
+#pragma once
+// The whole program in a temporary program folder made from res/, with the delivered
+// configuration and the simulated controller on port 1.
+
+#include "power_fixture.h"
+
+#include "bench/MeasurementTick.h"
+#include "sim/plant.h"
+#include "sim/simulator.h"
+#include "support/program_run.h"
+
+#include <memory>
+#include <string>
+
+namespace powertest {
+
+class ProgramFixture : public startuptest::ProgramRun {
+  protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        ResetPowerTestGlobals();
+        benchsim::Options options;
+        options.programFolder = programFolder();
+        options.port = 1;
+        sim_ = std::make_unique<benchsim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(sim_->start(error)) << error;
+    }
+
+    // Settings that can run ask for the engine identification next. It runs alone (the main
+    // menu is dimmed until its OK), so the operator confirms it before going on.
+    void confirmEngineName() {
+        if (panelHandleMotorGeg > 0) press(panelHandleMotorGeg, kEngineOk);
+    }
+
+    void TearDown() override {
+        endLinks();
+        if (sim_) sim_->stop();
+        ResetPowerTestGlobals();
+        ProgramRun::TearDown();
+    }
+
+    void sim(const std::string& line) {
+        const std::string reply = sim_->command(line);
+        ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
+    }
+
+    // The remote potentiometer's volts for a speed set point on the delivered 8000-rpm dial.
+    static std::string PotFor(double rpm) { return std::to_string(5.0 - rpm * 5.0 / 8000.0); }
+
+    // The simulator's engine at full throttle, with the brake's own loss that the torque chain
+    // adds.
+    static double ExpectedTorque(double rpm) {
+        return benchsim::Plant::fullThrottleTorque(rpm) + BrakeLoss(0, 0, rpm, 0.0);
+    }
+
+    std::unique_ptr<benchsim::Simulator> sim_;
+};
+
+} // namespace powertest
