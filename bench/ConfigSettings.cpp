@@ -4,8 +4,8 @@
 
 #include "bench/MicroProcessor.h"
 #include "bench/later.h"
-#include "bench/vermban1.h"
 #include "bench/vermFIO.h"
+#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
@@ -526,13 +526,17 @@ void SetSettingsFromFile() {
 void EnableDisableLabcrdRS232() {
     if (RS232onoffA == 1) {
         const int result = OpenPortController();
-        if (result != 0) {
+        const int panel = Panel[PanelController];
+        if (result == 1) {
             clk::delay(0.01);
-            // After -1 the communication thread was not started and there is no timer.
-            const int panel = Panel[PanelController];
             if (panel > 0) ui::setCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
         } else {
+            // A controller that does not answer, or answers without identifying itself, gives
+            // no values: a tick would show those of an empty frame as if live. The link has
+            // said why on the status line. A TCP client's tick runs on the server's values.
             ClosePortController();
+            if (panel > 0 && TCPonof != 3)
+                ui::setCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
         }
     } else {
         ClosePortController();

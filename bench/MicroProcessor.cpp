@@ -1,7 +1,8 @@
 // The controller link. Two threads use port A: the communication thread polls on its panel's
 // timer, the main thread opens and closes the port and runs its own exchanges ('T', 't', 'p',
-// 'P') after PauseRS232Timer. The pause is a handshake on two flags rather than a lock, because
-// under the tests' virtual clock a poll waits for the main thread to move time on.
+// 'P') after PauseRS232Timer. Each poll keeps the measurement tick on time: it waits for the
+// controller at most until just before the tick's next deadline, and one that would not end by
+// then is left for after the tick.
 
 #include "bench/MicroProcessor.h"
 
@@ -13,14 +14,14 @@
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
+#include "platform/core/realtime.h"
+#include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 DaqValues Daq;
 DaqValues Daq2;
@@ -29,8 +30,7 @@ std::atomic<int> ComStatus{0};
 std::atomic<double> FirmwareVersion{0.0};
 std::string GetFirmWare;
 std::atomic<int> datateller{0};
-serial::Port PICPort;
-std::atomic<double> PICReadTimeout{3.0};
+ControllerLink PICLink;
 
 DaqValues::DaqValues() {
     for (int k = 0; k < 8; ++k) {
@@ -82,6 +82,23 @@ constexpr int kFirstPolls = 10;
 // milliseconds; this only guards against a thread that never reports.
 constexpr std::chrono::seconds kPanelWait{5};
 
+// A poll ends this long before the tick's deadline, so the tick starts on time.
+constexpr double kTickMargin = 0.001;
+// The longest a poll is expected to take: a slower line still gets one poll after each tick.
+constexpr double kPollEstimateCap = 0.05;
+// The link counts as not answering after this many failed polls spanning at least this long.
+constexpr int kLostAfterMisses = 3;
+constexpr double kLostAfterSeconds = 0.5;
+// A vanished device is looked for again this often.
+constexpr double kReopenEvery = 1.0;
+// Identifying a reopened controller must fit before the tick; the text ends when the line has
+// been quiet this long.
+constexpr double kIdentifyRoom = 0.03;
+constexpr double kIdentifyQuiet = 0.02;
+// SCHED_FIFO priority the communication thread asks for: above ordinary work, below the
+// kernel's own threads.
+constexpr int kLinkPriority = 20;
+
 // General tab of the settings dialog.
 constexpr int kGenDeadBand = 15;
 constexpr int kGenMinWord = 16;
@@ -89,21 +106,9 @@ constexpr int kGenMaxWord = 17;
 constexpr int kGenEnables = 26;
 constexpr int kGenStatusLamp = 37;
 
-// Polling handshake: a poll raises pollBusy before it looks at pollingEnabled; the pause lowers
-// pollingEnabled before it looks at pollBusy. With sequentially consistent atomics one of the
-// two always sees the other, so a poll that started is always waited for.
-std::atomic<bool> pollingEnabled{false};
-std::atomic<bool> pollBusy{false};
-std::atomic<int> acknowledgedPolls{0}; // counts to kFirstPolls
-
-// The communication thread.
-std::mutex threadMutex;
-std::condition_variable threadCv;
-enum class ThreadState { None, Starting, Running, Failed, Ended };
-ThreadState threadState = ThreadState::None;
-std::thread comThread;
-std::atomic<int> comLoopId{0};
-std::atomic<bool> stopRequested{false};
+// The main screen's live displays: dimmed while the values they show are not live.
+constexpr int kLiveDisplays[] = {
+    kMainSpeedMeter, kMainTorqueMeter, kMainPowerMeter, 39, 59, 38, 37, 11, 10, 9, 12, 14, 16};
 
 // The status popup, main thread only. It stays loaded after a failed port open so the next
 // attempt reuses it.
@@ -130,12 +135,21 @@ void discardStatus() {
     statusPopup = 0;
 }
 
-std::uint16_t wordAt(const unsigned char* f, int k) {
-    return static_cast<std::uint16_t>(f[2 * k] | (f[2 * k + 1] << 8));
+// Either thread: the screen's calls never wait for the thread that owns the panel.
+void showStatusLine(const std::string& text) {
+    const int panel = vermbpanl;
+    if (panel > 0) ui::setCtrlVal(panel, kMainStatusLine, text);
 }
 
-double volts12(std::uint16_t w) {
-    return w / 4095.0 * 5.0;
+void showStale(bool stale) {
+    const int panel = vermbpanl;
+    if (panel <= 0) return;
+    for (int ctrl : kLiveDisplays)
+        ui::setCtrlAttribute(panel, ctrl, ui::ATTR_DIMMED, stale ? 1 : 0);
+}
+
+std::string portName() {
+    return conv::format("port %d", comportA.load());
 }
 
 void lamp(int panel, bool good) {
@@ -154,22 +168,19 @@ std::uint16_t actuatorWord(double volts) {
         std::clamp(conv::toInt<int>(std::clamp(volts, 0.0, 5.0) * kActuatorBitsPerVolt), 0, 4095));
 }
 
-bool readAck() {
+bool readAck(serial::Port& port) {
     unsigned char b = 0;
-    return PICPort.read(&b, 1) == 1 && b == '>';
+    return port.read(&b, 1) == 1 && b == '>';
+}
+
+// A poll on a real line: the wait after 'V' and the bytes at 10 bits each.
+double wirePollSeconds() {
+    return kPollAckWait + static_cast<double>(kPollBytes) * 10.0 / kPICBaud;
 }
 
 } // namespace
 
-// ---- frame and identification ----
-
-bool PICFrameAccepted(const unsigned char* bytes, std::size_t n) {
-    if (n != kPICFrameSize) return false;
-    unsigned sum = 0;
-    for (std::size_t k = 0; k < kPICFrameSize - 1; ++k)
-        sum += bytes[k];
-    return static_cast<unsigned char>(sum & 0xFF) == bytes[kPICFrameSize - 1];
-}
+// ---- identification ----
 
 bool FirmwareVersionFromText(const std::string& text, double* version) {
     const auto digit =
@@ -186,64 +197,59 @@ bool IsWrongProcessor(const std::string& text) {
     return n >= 2 && text[n - 2] == 'R' && text[n - 1] == 'B';
 }
 
+// ---- decoding ----
+
 void splitdata(const unsigned char* f) {
-    std::uint16_t w[7];
-    for (int k = 0; k < 7; ++k)
-        w[k] = wordAt(f, k);
-    const char channel = static_cast<char>(f[16]);
+    PICFrameSettings settings;
+    settings.firmwareVersion = FirmwareVersion;
+    // The ratio is the tick's, so an unusable one reads 1:1 here as there.
+    settings.ratio = TickRatio();
+    settings.pulsesPerTurn = Total_Noks;
+    const PICFrameValues v = DecodePICFrame(f, settings);
 
     const int panel = Panel[PanelController];
     if (panel > 0)
         ui::setCtrlVal(
             panel, kComPanelFrameMonitor,
-            conv::format("%05d;%05d;%05d;%05d;%05d;%05d;%05d;%05d%c;%03d%c;%03d%c;%03d;%03d", w[0],
-                         w[1], conv::toInt<int>(Daq.FlowFreq.load()), w[2], w[3], w[4], w[5], w[6],
-                         channel, f[14], channel, f[15], channel, f[17], f[18]));
+            conv::format("%05d;%05d;%05d;%05d;%05d;%05d;%05d;%05d%c;%03d%c;%03d%c;%03d;%03d",
+                         v.words[0], v.words[1], conv::toInt<int>(Daq.FlowFreq.load()), v.words[2],
+                         v.words[3], v.words[4], v.words[5], v.words[6], v.channel, f[14],
+                         v.channel, f[15], v.channel, f[17], f[18]));
 
-    Daq.SpeedCount = w[0] > 65000 ? 0.0 : static_cast<double>(w[0]);
+    Daq.SpeedCount = v.speedCount;
     Daq.SpeedScale = 455000.0;
-    // A pulse count of 0 is a configuration still being typed; it must not put infinity into
-    // every speed reader. The ratio is the tick's, so an unusable one reads 1:1 here as there.
-    const double noks = Total_Noks;
-    Daq.FrameRpm = noks != 0.0 ? Daq.SpeedCount * TickRatio() / noks : 0.0;
-    Daq.Speed2 = w[1] * (Daq.SpeedScale / 455000.0) * 4.0;
-
-    Daq.TorqueVolts = volts12(w[2]);
-    Daq.Ch192[0] = Daq.TorqueVolts.load();
-    Daq.PressureVolts = volts12(w[3]);
-    Daq.FuelScaleVolts = volts12(w[3]);
-    Daq.Ch192[1] = volts12(w[3]);
-    Daq.PotVolts = volts12(w[4]);
-    Daq.Ch192[2] = Daq.PotVolts.load();
-    Daq.Ch192[6] = volts12(w[5]);
-
-    const bool newFirmware = FirmwareVersion >= 1.7;
-    switch (channel) {
-    case '0':
-        Daq.BrakeVolts = w[6] / 1023.0 * 5.0;
+    Daq.FrameRpm = v.frameRpm;
+    Daq.Speed2 = v.speed2;
+    Daq.TorqueVolts = v.torqueVolts;
+    Daq.Ch192[0] = v.torqueVolts;
+    Daq.PressureVolts = v.pressureVolts;
+    Daq.FuelScaleVolts = v.pressureVolts;
+    Daq.Ch192[1] = v.pressureVolts;
+    Daq.PotVolts = v.potVolts;
+    Daq.Ch192[2] = v.potVolts;
+    Daq.Ch192[6] = v.throttleVolts;
+    switch (v.mux) {
+    case PICMux::BrakeVolts:
+        Daq.BrakeVolts = v.muxValue;
         break;
-    case '1':
-        Daq.FlowFreq = newFirmware ? w[6] / 100.0 : static_cast<double>(w[6]);
+    case PICMux::FlowFreq:
+        Daq.FlowFreq = v.muxValue;
         break;
-    case '2':
-        Daq.FuelFreq = newFirmware ? w[6] / 100.0 : 0.0;
+    case PICMux::FuelFreq:
+        Daq.FuelFreq = v.muxValue;
         break;
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-        Daq.Ch192[channel - '0'] = volts12(w[6]);
+    case PICMux::Board192:
+        Daq.Ch192[v.muxChannel] = v.muxValue;
         break;
-    default:
+    case PICMux::None:
         break;
     }
-    if (channel >= '0' && channel <= '7') {
-        Daq.Ch1112A[channel - '0'] = f[14] / 255.0 * 5.0;
-        Daq.Ch1112B[channel - '0'] = f[15] / 255.0 * 5.0;
+    if (v.boardChannel >= 0) {
+        Daq.Ch1112A[v.boardChannel] = v.board1112A;
+        Daq.Ch1112B[v.boardChannel] = v.board1112B;
     }
 
-    Daq.DigitalInputs = f[17];
+    Daq.DigitalInputs = v.digitalInputs;
     if (datateller < 50) ++datateller;
 
     if (Program.TesterType == 5) {
@@ -278,24 +284,176 @@ void ResetAllDaqValues() {
     SplitInt.Int = kMaxSpeedWord;
 }
 
-void ResetLinkCounters() {
-    datateller = 0;
-    acknowledgedPolls = 0;
+// ---- the link's own bookkeeping ----
+
+// Waits until pred holds, without spinning. Under the tests' virtual clock the thread that drives
+// the clock must move time on for the communication thread to get there, so it steps time
+// instead of blocking.
+template <class Pred> void ControllerLink::waitUntil(std::unique_lock<std::mutex>& lk, Pred pred) {
+    if (!clk::isDrivingThread()) {
+        cv_.wait(lk, pred);
+        return;
+    }
+    while (!pred()) {
+        lk.unlock();
+        clk::delay(0.001);
+        lk.lock();
+    }
+}
+
+LinkHealth ControllerLink::health() const {
+    LinkHealth h;
+    h.goodFrames = goodFrames_;
+    h.badChecksum = badChecksum_;
+    h.shortFrames = shortFrames_;
+    h.noAcknowledge = noAck_;
+    h.timeouts = timeouts_;
+    h.reopenAttempts = reopenAttempts_;
+    return h;
+}
+
+void ControllerLink::resetCounters() {
+    acknowledgedPolls_ = 0;
+    for (auto* c :
+         {&goodFrames_, &badChecksum_, &shortFrames_, &noAck_, &timeouts_, &reopenAttempts_})
+        *c = 0;
+}
+
+void ControllerLink::setReadTimeout(double seconds) {
+    readTimeout_ = seconds > 0 ? seconds : 0.0;
+    port_.setTimeout(readTimeout_);
+}
+
+void ControllerLink::showHealth() {
+    const int panel = Panel[PanelController];
+    if (panel <= 0) return;
+    const LinkHealth h = health();
+    auto n = [](std::uint64_t v) { return std::to_string(v); };
+    ui::setCtrlVal(panel, kComPanelHealth,
+                   n(h.goodFrames) + " frames; " + n(h.badChecksum) + " bad check byte; " +
+                       n(h.shortFrames) + " short; " + n(h.noAcknowledge) + " no acknowledge; " +
+                       n(h.timeouts) + " time-outs; " + n(h.reopenAttempts) + " reopen attempts");
+}
+
+void ControllerLink::setState(LinkState s) {
+    if (state_.exchange(s) == s) return;
+    switch (s) {
+    case LinkState::Online:
+        showStatusLine("");
+        showStale(false);
+        break;
+    case LinkState::NotAnswering:
+        showStatusLine("The controller does not answer: the values shown are not live");
+        showStale(true);
+        break;
+    case LinkState::Vanished:
+        showStatusLine(std::string("The controller does not answer: ") + portName() + " failed (" +
+                       serial::errorText(serial::Error::Io) + "); reopening it every second");
+        showStale(true);
+        break;
+    case LinkState::Closed:
+        break;
+    }
 }
 
 // ---- polling ----
 
-void ServiceRS232toPIC() {
-    PICPort.flushInput();
-    PICPort.writeByte('V');
-    clk::delay(0.01);
-    if (!readAck()) return;
-    PICPort.flushOutput();
+// Clock time of the measurement tick's next deadline, -1 while it is off.
+double ControllerLink::nextTick() const {
+    const int panel = Panel[PanelController];
+    double next = -1.0;
+    if (panel <= 0 || ui::getCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_NEXT_TICK, next) < 0)
+        return -1.0;
+    return next;
+}
 
-    if (acknowledgedPolls < kFirstPolls) {
+// Seconds this poll may take: up to just before the tick's next deadline. While the tick is
+// off it may be switched on at any moment, so a poll waits no longer than one tick period then.
+double ControllerLink::pollRoom(double now) const {
+    const double next = nextTick();
+    if (next >= 0) return std::min<double>(readTimeout_, next - now - kTickMargin);
+    const int panel = Panel[PanelController];
+    double period = 0.0;
+    if (panel <= 0 ||
+        ui::getCtrlAttribute(panel, kComPanelTickTimer, ui::ATTR_INTERVAL, period) < 0)
+        return readTimeout_;
+    return std::min<double>(readTimeout_, period - kTickMargin);
+}
+
+// The poll left for after the tick goes right after it, not at the polling timer's next step:
+// on a line that carries six polls between two ticks, a step lost is a poll lost.
+void ControllerLink::followTick(double now) {
+    const double next = nextTick();
+    const int panel = Panel[PanelController];
+    if (next < 0 || panel <= 0) return;
+    rephased_ = true;
+    ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL,
+                         std::max(next - now, 0.0) + kTickMargin / 2);
+}
+
+void ControllerLink::restorePollInterval() {
+    const int panel = Panel[PanelController];
+    if (rephased_.exchange(false) && panel > 0)
+        ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, pollInterval_.load());
+}
+
+std::size_t ControllerLink::readWithin(void* buffer, std::size_t n, double until) {
+    port_.setTimeout(std::max(0.0, until - clk::timer()));
+    const std::size_t got = port_.read(buffer, n);
+    port_.setTimeout(readTimeout_);
+    return got;
+}
+
+void ControllerLink::onPollTimer() {
+    {
+        std::lock_guard lk(m_);
+        if (!pollingEnabled_) return;
+        pollBusy_ = true;
+    }
+    poll();
+    {
+        std::lock_guard lk(m_);
+        pollBusy_ = false;
+    }
+    cv_.notify_all();
+}
+
+void ControllerLink::poll() {
+    if (state_ == LinkState::Vanished) {
+        tryReopen();
+        return;
+    }
+    restorePollInterval();
+    if (!port_.isOpen()) return;
+    const double started = clk::timer();
+    const double room = pollRoom(started);
+    // One that would not end before the tick goes after it.
+    if (room < pollEstimate_) {
+        followTick(started);
+        return;
+    }
+    account(exchangePoll(started + room), started);
+}
+
+ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
+    using serial::Error;
+    auto gone = [&] { return port_.lastError() == Error::Io; };
+    if (!port_.flushInput() && gone()) return Outcome::PortGone;
+    if (!port_.writeByte('V') && gone()) return Outcome::PortGone;
+    clk::delay(kPollAckWait);
+    unsigned char ack = 0;
+    if (readWithin(&ack, 1, until) != 1) {
+        if (gone()) return Outcome::PortGone;
+        ++timeouts_;
+        return Outcome::NoAck;
+    }
+    if (ack != '>') return Outcome::NoAck;
+    port_.flushOutput();
+
+    if (acknowledgedPolls_ < kFirstPolls) {
         // The first polls after start-up send the dial's full scale as the speed word, whatever
         // was queued.
-        ++acknowledgedPolls;
+        ++acknowledgedPolls_;
         Program.LastSetpointKind = 0;
         Daq.CmdPrefix = '0';
         Daq.SetpointWord = static_cast<std::uint16_t>(
@@ -323,11 +481,22 @@ void ServiceRS232toPIC() {
     } else if (Program.LastSetpointKind == 0 || Program.LastSetpointKind == 1) {
         put(Daq.SetpointWord);
     }
-    if (n > 0) PICPort.write(out, n);
+    if (n > 0 && port_.write(out, n) != n && gone()) return Outcome::PortGone;
 
     unsigned char frame[kPICFrameSize];
-    const std::size_t got = PICPort.read(frame, kPICFrameSize);
-    if (PICFrameAccepted(frame, got)) splitdata(frame);
+    const std::size_t got = readWithin(frame, kPICFrameSize, until);
+    Outcome result = Outcome::Good;
+    if (got == kPICFrameSize) {
+        if (PICFrameAccepted(frame, got))
+            splitdata(frame);
+        else
+            result = Outcome::BadSum;
+    } else if (gone()) {
+        return Outcome::PortGone;
+    } else {
+        ++timeouts_;
+        result = got == 0 ? Outcome::NoFrame : Outcome::Short;
+    }
 
     const int panel = Panel[PanelController];
     if (panel > 0)
@@ -335,35 +504,114 @@ void ServiceRS232toPIC() {
                        conv::format("%05d;%05d;%05d;%.4f", Daq.SetpointWord.load(),
                                     Daq.ThrottleWord.load(), Daq.RelayWord.load(),
                                     Daq.BrakeVolts.load()));
+    return result;
 }
 
-int RS232TIMER(int, int, int event, void*, int, int) {
-    if (event != ui::EVENT_TIMER_TICK) return 0;
-    pollBusy = true;
-    if (pollingEnabled) ServiceRS232toPIC();
-    pollBusy = false;
-    return 0;
+void ControllerLink::account(Outcome outcome, double started) {
+    const double now = clk::timer();
+    switch (outcome) {
+    case Outcome::Good: {
+        ++goodFrames_;
+        misses_ = 0;
+        lastGood_ = now;
+        // Learnt from good polls only: a failed one lasts as long as it was let.
+        const double took = std::min(now - started, kPollEstimateCap);
+        pollEstimate_ = std::max(wirePollSeconds(), 0.75 * pollEstimate_ + 0.25 * took);
+        setState(LinkState::Online);
+        break;
+    }
+    case Outcome::PortGone:
+        portGone();
+        break;
+    case Outcome::NoAck:
+    case Outcome::NoFrame:
+    case Outcome::Short:
+    case Outcome::BadSum:
+        if (outcome == Outcome::NoAck) ++noAck_;
+        if (outcome == Outcome::Short) ++shortFrames_;
+        if (outcome == Outcome::BadSum) ++badChecksum_;
+        if (++misses_ >= kLostAfterMisses && now - lastGood_ >= kLostAfterSeconds &&
+            state_ == LinkState::Online)
+            setState(LinkState::NotAnswering);
+        break;
+    }
+    showHealth();
 }
 
-void PauseRS232Timer() {
+void ControllerLink::portGone() {
+    port_.close();
+    lastReopen_ = clk::timer();
+    setState(LinkState::Vanished);
+}
+
+void ControllerLink::tryReopen() {
+    const double now = clk::timer();
+    if (now - lastReopen_ < kReopenEvery) return;
+    const double room = pollRoom(now);
+    if (room < kIdentifyRoom) return; // after the tick
+    lastReopen_ = now;
+    ++reopenAttempts_;
+    if (port_.open(comportA, kPICBaud) == serial::Error::None) {
+        port_.setTimeout(readTimeout_);
+        if (identifyWithin(now + room)) {
+            misses_ = 0;
+            lastGood_ = clk::timer();
+            setState(LinkState::Online);
+        } else {
+            port_.close();
+        }
+    }
+    showHealth();
+}
+
+// 'R' on a reopened port: the controller must acknowledge and send its identification again.
+bool ControllerLink::identifyWithin(double until) {
+    port_.flushOutput();
+    port_.flushInput();
+    port_.writeByte('R');
+    unsigned char ack = 0;
+    if (readWithin(&ack, 1, until) != 1 || ack != '>') return false;
+    std::string text;
+    char c = 0;
+    // The text has no length of its own: it ends when the line goes quiet.
+    while (text.size() < serial::Port::kDefaultQueue &&
+           readWithin(&c, 1, std::min(until, clk::timer() + kIdentifyQuiet)) == 1)
+        text += c;
+    text.resize(std::strlen(text.c_str()));
+    if (text.empty() || IsWrongProcessor(text)) return false;
+    double version = FirmwareVersion;
+    if (FirmwareVersionFromText(text, &version)) FirmwareVersion = version;
+    return true;
+}
+
+void ControllerLink::pause() {
     const int panel = Panel[PanelController];
     if (panel <= 0) return;
-    pollingEnabled = false;
+    {
+        std::lock_guard lk(m_);
+        pollingEnabled_ = false;
+    }
     ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 0);
     ui::processSystemEvents();
     const double start = clk::timer();
-    while (pollBusy)
-        clk::delay(0.001);
+    {
+        std::unique_lock lk(m_);
+        waitUntil(lk, [this] { return !pollBusy_; });
+    }
     const double waited = clk::timer() - start;
     if (waited < 0.1) clk::delay(0.1 - waited);
 }
 
-void ResumeRS232Timer() {
+void ControllerLink::resume() {
     const int panel = Panel[PanelController];
     if (panel <= 0) return;
     // A closed port is never polled: the thread and its panel outlive the port.
     if (ComStatus == 1) {
-        pollingEnabled = true;
+        {
+            std::lock_guard lk(m_);
+            pollingEnabled_ = true;
+        }
+        restorePollInterval();
         ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 1);
     }
     ui::processSystemEvents();
@@ -371,112 +619,134 @@ void ResumeRS232Timer() {
 
 // ---- the communication thread ----
 
-void ComPanelMain() {
+void ControllerLink::threadMain() {
+    realtimeGranted_ = false;
+    if (realtimeWanted_) {
+        const rt::Grant grant = rt::requestForThisThread(kLinkPriority);
+        realtimeGranted_ = grant.granted;
+        static std::once_flag told;
+        if (!grant.granted)
+            std::call_once(told, [&] {
+                std::printf("Communication thread: real-time scheduling not granted (%s); it "
+                            "runs at normal priority\n",
+                            grant.why.c_str());
+                std::fflush(stdout);
+            });
+    }
     ui::registerCallback("RS232TIMER", RS232TIMER);
     // The tick's own module may have bound its routine already.
     if (!ui::findCtrlCallback("Measure")) ui::registerCallback("Measure", Measure);
     const int loop = ui::currentLoopId();
     const int panel = ui::loadPanel(0, kPanelFile, kComPanelNumber);
     {
-        std::lock_guard lk(threadMutex);
+        std::lock_guard lk(m_);
         if (panel <= 0) {
-            threadState = ThreadState::Failed;
+            threadState_ = ThreadState::Failed;
         } else {
             ui::setPanelAttribute(panel, ui::ATTR_TOP, 10);
             ui::setPanelAttribute(panel, ui::ATTR_LEFT, 10);
-            comLoopId = loop;
+            loopId_ = loop;
+            double interval = 0.0;
+            if (ui::getCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, interval) >= 0)
+                pollInterval_ = interval;
+            rephased_ = false;
             Panel[PanelController] = panel;
-            threadState = ThreadState::Running;
+            threadState_ = ThreadState::Running;
         }
     }
-    threadCv.notify_all();
+    cv_.notify_all();
     if (panel <= 0) return;
 
-    if (!stopRequested) ui::runUserInterface();
+    // A stop asked before the loop runs is a queued quit, which the loop takes first.
+    ui::runUserInterface();
 
     int expected = panel;
     Panel[PanelController].compare_exchange_strong(expected, 0);
     ui::discardPanel(panel);
     {
-        std::lock_guard lk(threadMutex);
-        threadState = ThreadState::Ended;
-        comLoopId = 0;
+        std::lock_guard lk(m_);
+        threadState_ = ThreadState::Ended;
+        loopId_ = 0;
     }
-    threadCv.notify_all();
+    cv_.notify_all();
 }
 
-int StartCommunicationThread() {
-    std::unique_lock lk(threadMutex);
-    if (threadState == ThreadState::Running) return Panel[PanelController];
-    if (threadState == ThreadState::Starting) return 0; // a thread that never reported
-    if (comThread.joinable()) {
+int ControllerLink::startThread() {
+    std::unique_lock lk(m_);
+    if (threadState_ == ThreadState::Running) return Panel[PanelController];
+    if (threadState_ == ThreadState::Starting) return 0; // a thread that never reported
+    if (thread_.joinable()) {
         lk.unlock();
-        comThread.join();
+        thread_.join();
         lk.lock();
     }
-    stopRequested = false;
-    threadState = ThreadState::Starting;
-    comThread = std::thread(ComPanelMain);
-    threadCv.wait_for(lk, kPanelWait, [] { return threadState != ThreadState::Starting; });
-    return threadState == ThreadState::Running ? Panel[PanelController].load() : 0;
+    threadState_ = ThreadState::Starting;
+    thread_ = std::thread([this] { threadMain(); });
+    cv_.wait_for(lk, kPanelWait, [this] { return threadState_ != ThreadState::Starting; });
+    return threadState_ == ThreadState::Running ? Panel[PanelController].load() : 0;
 }
 
-void StopCommunicationThread() {
-    pollingEnabled = false;
-    stopRequested = true;
-    for (;;) {
-        {
-            std::lock_guard lk(threadMutex);
-            if (threadState != ThreadState::Running) break;
-        }
-        // The loop may not have started yet when the first quit arrives; ask again until the
-        // thread has ended. A delay (not a plain sleep) lets a poll waiting on virtual time go on.
-        ui::quitLoop(comLoopId);
-        clk::delay(0.005);
+void ControllerLink::stopThread() {
+    std::unique_lock lk(m_);
+    pollingEnabled_ = false;
+    if (threadState_ == ThreadState::Running) {
+        ui::loop::postCall(loopId_, [] { ui::quitUserInterface(0); });
+        waitUntil(lk, [this] { return threadState_ != ThreadState::Running; });
     }
-    if (comThread.joinable()) comThread.join();
-    std::lock_guard lk(threadMutex);
-    threadState = ThreadState::None;
+    if (thread_.joinable()) {
+        lk.unlock();
+        thread_.join();
+        lk.lock();
+    }
+    threadState_ = ThreadState::None;
 }
 
 // ---- opening and closing ----
 
-int OpenPortController() {
+int ControllerLink::open() {
     if (ComStatus == 1) return 1;
     showStatus("Communication Status...", "Opening Communication Port");
 
-    if (PICPort.open(comportA, kPICBaud, serial::Port::kDefaultQueue,
-                     serial::Port::kDefaultQueue) != serial::Error::None) {
+    const serial::Error opened =
+        port_.open(comportA, kPICBaud, serial::Port::kDefaultQueue, serial::Port::kDefaultQueue);
+    if (opened != serial::Error::None) {
         if (statusPopup > 0) ui::removePopup(statusPopup);
+        // The port's own reason, so that a busy or missing device is not a silent failure.
+        showStatusLine("The controller cannot be reached: " + portName() + " (" +
+                       serial::devicePath(comportA) + "): " + serial::errorText(opened) +
+                       "; no measurement");
         return 0;
     }
     ComStatus = 1;
-    PICPort.setTimeout(PICReadTimeout);
+    port_.setTimeout(readTimeout_);
 
-    PICPort.flushOutput();
-    PICPort.flushInput();
-    PICPort.writeByte('R');
+    port_.flushOutput();
+    port_.flushInput();
+    port_.writeByte('R');
     clk::delay(0.5);
-    if (!readAck()) {
+    if (!readAck(port_)) {
         discardStatus();
         ui::messagePopup("Error", "No Controller Found!");
-        ClosePortController();
+        close();
+        showStatusLine("The controller does not answer on " + portName() + ": no measurement");
         return 0;
     }
 
     clk::delay(0.5);
-    const int waiting = PICPort.bytesWaiting();
+    const int waiting = port_.bytesWaiting();
     if (waiting <= 0) {
         // An acknowledged but silent controller is no working link: close the port so that the
         // next attempt identifies it again instead of finding the port "open".
         discardStatus();
-        PICPort.close();
+        port_.close();
         ComStatus = 0;
+        showStatusLine("The controller on " + portName() +
+                       " acknowledges but sends no identification: no measurement");
         return -1;
     }
     std::string text(static_cast<std::size_t>(std::min<int>(waiting, serial::Port::kDefaultQueue)),
                      '\0');
-    text.resize(PICPort.read(text.data(), text.size()));
+    text.resize(port_.read(text.data(), text.size()));
     text.resize(std::strlen(text.c_str())); // the identification is text: it ends at a zero byte
     GetFirmWare = text;
     if (statusPopup > 0) ui::setCtrlVal(statusPopup, kStatusPopupText, GetFirmWare);
@@ -491,44 +761,104 @@ int OpenPortController() {
 
     if (IsWrongProcessor(GetFirmWare)) {
         ui::messagePopup("Pervalintor", "You are using the wrong processor!");
-        ClosePortController();
+        close();
+        showStatusLine("The controller on " + portName() + " is not a bench controller (" +
+                       GetFirmWare + "): no measurement");
         return 0;
     }
 
-    const int panel = StartCommunicationThread();
+    const int panel = startThread();
     if (panel <= 0) {
         ui::messagePopup("Error", "The communication panel could not be loaded!");
-        ClosePortController();
+        close();
         return 0;
     }
-    pollingEnabled = true;
+    misses_ = 0;
+    lastGood_ = clk::timer();
+    pollEstimate_ = wirePollSeconds();
+    state_ = LinkState::Closed;
+    setState(LinkState::Online);
+    {
+        std::lock_guard lk(m_);
+        pollingEnabled_ = true;
+    }
     ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 1);
     return 1;
 }
 
-void ClosePortController() {
-    PauseRS232Timer();
-    pollingEnabled = false;
+void ControllerLink::close() {
+    pause();
+    {
+        std::lock_guard lk(m_);
+        pollingEnabled_ = false;
+    }
+    // Whatever the link said no longer holds once it is closed.
+    if (state_.exchange(LinkState::Closed) != LinkState::Closed) {
+        showStatusLine("");
+        showStale(false);
+    }
     if (ComStatus == 0) return;
     showStatus("Communication Status...", "Closing Communications Port...");
-    PICPort.close();
+    port_.close();
     clk::delay(0.2);
     discardStatus();
     ComStatus = 0;
 }
 
+// ---- the routines by their own names ----
+
+int OpenPortController() {
+    return PICLink.open();
+}
+
+void ClosePortController() {
+    PICLink.close();
+}
+
+void PauseRS232Timer() {
+    PICLink.pause();
+}
+
+void ResumeRS232Timer() {
+    PICLink.resume();
+}
+
+int StartCommunicationThread() {
+    return PICLink.startThread();
+}
+
+void StopCommunicationThread() {
+    PICLink.stopThread();
+}
+
+void ComPanelMain() {
+    PICLink.threadMain();
+}
+
+int RS232TIMER(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_TIMER_TICK) PICLink.onPollTimer();
+    return 0;
+}
+
+void ServiceRS232toPIC() {
+    PICLink.poll();
+}
+
+void ResetLinkCounters() {
+    datateller = 0;
+    PICLink.resetCounters();
+}
+
 // ---- throttle-actuator settings ----
 
 int SendThrottleControlSettings(int fromStoredWords) {
-    PauseRS232Timer();
-    PICPort.flushOutput();
-    PICPort.flushInput();
-    PICPort.writeByte('T');
+    PICExchange exchange;
+    serial::Port& port = exchange.port();
+    port.flushOutput();
+    port.flushInput();
+    port.writeByte('T');
     clk::delay(0.1);
-    if (!readAck()) {
-        ResumeRS232Timer();
-        return 0;
-    }
+    if (!readAck(port)) return 0;
 
     const int general = GeneralPanelHandle;
     std::uint16_t maxWord, minWord;
@@ -551,50 +881,40 @@ int SendThrottleControlSettings(int fromStoredWords) {
     block[3] = HighByte(maxWord);
     block[4] = LowByte(minWord);
     block[5] = HighByte(minWord);
-    unsigned sum = 0;
-    for (int k = 0; k < 6; ++k)
-        sum += block[k];
-    block[6] = static_cast<unsigned char>(sum & 0xFF);
+    block[6] = PICByteSum(block, 6);
     for (unsigned char b : block)
-        PICPort.writeByte(b);
+        port.writeByte(b);
     clk::delay(0.1);
-    ResumeRS232Timer();
     return 1;
 }
 
 int GET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
-    PauseRS232Timer();
+    PICExchange exchange;
+    serial::Port& port = exchange.port();
     clk::delay(0.5);
-    PICPort.flushInput();
-    PICPort.writeByte('t');
+    port.flushInput();
+    port.writeByte('t');
     clk::delay(0.1);
-    if (readAck()) {
-        const int waiting = PICPort.bytesWaiting();
-        if (waiting > 0) {
-            unsigned char block[kThrottleBlockSize] = {};
-            const std::size_t got =
-                PICPort.read(block, std::min<std::size_t>(waiting, kThrottleBlockSize));
-            unsigned sum = 0;
-            for (int k = 0; k < 6; ++k)
-                sum += block[k];
-            const int general = GeneralPanelHandle;
-            if (got == kThrottleBlockSize && static_cast<unsigned char>(sum & 0xFF) == block[6]) {
-                Throttle.UPEnables = block[0];
-                Throttle.UPDeadBand = block[1];
-                Throttle.UPCtrlMaxValue = block[2] | (block[3] << 8);
-                Throttle.UPCtrlMinValue = block[4] | (block[5] << 8);
-                ui::setCtrlVal(general, kGenEnables, Throttle.UPEnables.load());
-                ui::setCtrlVal(general, kGenDeadBand, Throttle.UPDeadBand.load());
-                ui::setCtrlVal(general, kGenMaxWord, Throttle.UPCtrlMaxValue.load());
-                ui::setCtrlVal(general, kGenMinWord, Throttle.UPCtrlMinValue.load());
-                lamp(general, true);
-            } else {
-                lamp(general, false);
-            }
-        }
+    if (!readAck(port)) return 0;
+    const int waiting = port.bytesWaiting();
+    if (waiting <= 0) return 0;
+    unsigned char block[kThrottleBlockSize] = {};
+    const std::size_t got = port.read(block, std::min<std::size_t>(waiting, kThrottleBlockSize));
+    const int general = GeneralPanelHandle;
+    if (got != kThrottleBlockSize || PICByteSum(block, 6) != block[6]) {
+        lamp(general, false);
+        return 0;
     }
-    ResumeRS232Timer();
+    Throttle.UPEnables = block[0];
+    Throttle.UPDeadBand = block[1];
+    Throttle.UPCtrlMaxValue = block[2] | (block[3] << 8);
+    Throttle.UPCtrlMinValue = block[4] | (block[5] << 8);
+    ui::setCtrlVal(general, kGenEnables, Throttle.UPEnables.load());
+    ui::setCtrlVal(general, kGenDeadBand, Throttle.UPDeadBand.load());
+    ui::setCtrlVal(general, kGenMaxWord, Throttle.UPCtrlMaxValue.load());
+    ui::setCtrlVal(general, kGenMinWord, Throttle.UPCtrlMinValue.load());
+    lamp(general, true);
     return 0;
 }
 

@@ -2,14 +2,19 @@
 // The PC side of the link to the bench micro-controller: opens and identifies it on port A, runs
 // the communication thread whose panel timers poll the controller and drive the measurement
 // tick, decodes every measurement frame into Daq, and lets the main thread pause polling around
-// its own exchanges on the same port.
+// its own exchanges on the same port. One object, PICLink, owns the port, the thread, the link's
+// state and the poll handshake; the routines below keep their names as thin calls on it.
 
+#include "bench/PICFrame.h"
 #include "platform/serial/serial.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // ---- the decoded frame and the outgoing command words ----
 
@@ -58,60 +63,179 @@ extern DaqValues Daq2; // whole copy of Daq, taken at the end of every decoded f
 
 // ---- link state ----
 
-extern std::atomic<int> ComStatus;          // 1 while port A is open
+extern std::atomic<int> ComStatus;          // 1 while port A is in use (open or being reopened)
 extern std::atomic<double> FirmwareVersion; // first number of the identification text
 extern std::string GetFirmWare;             // identification text as received (main thread)
 extern std::atomic<int> datateller;         // decoded frames since start, up to 50
 
-// The controller port. The main thread uses it only between PauseRS232Timer and
-// ResumeRS232Timer (open and close pause first themselves).
-extern serial::Port PICPort;
-
-// Read time-out of the controller port in seconds (3 s). Tests of the fault paths shorten it.
-extern std::atomic<double> PICReadTimeout;
-
 // ---- wire format ----
 
-constexpr std::size_t kPICFrameSize = 19;
 constexpr std::size_t kThrottleBlockSize = 7;
 constexpr int kPICBaud = 38400;
+// The wait between 'V' and reading the controller's '>'.
+constexpr double kPollAckWait = 0.01;
+// The bytes of a poll with one command word: 'V', '>', the word and the frame.
+constexpr std::size_t kPollBytes = 1 + 1 + 2 + kPICFrameSize;
 
 // Controls of the communication panel ("popups.uir" panel 1).
 constexpr int kComPanelFrameMonitor = 2;
 constexpr int kComPanelCommandMonitor = 3;
 constexpr int kComPanelPollTimer = 5;
+constexpr int kComPanelHealth = 6;
 constexpr int kComPanelTickTimer = 11;
 // The message text of the status popup ("popups.uir" panel 2).
 constexpr int kStatusPopupText = 2;
+// The main screen's status line ("vermb1.uir" panel 11), where the link tells the operator what
+// it cannot show with values.
+constexpr int kMainStatusLine = 87;
 
-// A frame counts when all 19 bytes came and byte 18 is the sum of bytes 0..17 modulo 256.
-bool PICFrameAccepted(const unsigned char* bytes, std::size_t n);
 // The first number of an identification text, everything before its first digit skipped;
 // false (version untouched) when the text holds no digit.
 bool FirmwareVersionFromText(const std::string& text, double* version);
 // A controller whose identification ends in R then B is not a bench controller.
 bool IsWrongProcessor(const std::string& text);
 
+// ---- the link ----
+
+// Counts since program start (or ResetLinkCounters). A poll that fails is counted once by what
+// went wrong, and once more as a time-out when a read ran out of time.
+struct LinkHealth {
+    std::uint64_t goodFrames = 0;
+    std::uint64_t badChecksum = 0;    // 19 bytes with a wrong check byte
+    std::uint64_t shortFrames = 0;    // some of the frame, not all of it
+    std::uint64_t noAcknowledge = 0;  // no '>' to 'V'
+    std::uint64_t timeouts = 0;       // a '>' or a frame that did not come in time
+    std::uint64_t reopenAttempts = 0; // tries to open a vanished port again
+};
+
+enum class LinkState {
+    Closed,       // port A not in use
+    Online,       // the controller answers
+    NotAnswering, // the port is there but the last polls went unanswered
+    Vanished      // the device failed or went away; reopened once a second
+};
+
+class ControllerLink {
+  public:
+    ControllerLink() = default;
+    ControllerLink(const ControllerLink&) = delete;
+    ControllerLink& operator=(const ControllerLink&) = delete;
+
+    // ---- the communication thread ----
+    // Starts the thread, which loads the communication panel (with the measurement-tick timer)
+    // and runs its own event loop, and waits for the panel. Returns its handle, or 0 when the
+    // thread could not load it. A second call returns the existing panel.
+    int startThread();
+    // Ends the thread's loop and joins it. The panel goes with it.
+    void stopThread();
+    // The thread's function.
+    void threadMain();
+    // Whether the thread asks for real-time scheduling (on unless a benchmark compares).
+    void setRealtimeWanted(bool wanted) { realtimeWanted_ = wanted; }
+    bool realtimeGranted() const { return realtimeGranted_; }
+
+    // ---- the port (main thread) ----
+    int open();
+    void close();
+    void pause();
+    void resume();
+    // The port, for the main thread's own exchanges between pause() and resume().
+    serial::Port& port() { return port_; }
+    // Read time-out of the port in seconds (3 s). Tests of the fault paths shorten it.
+    void setReadTimeout(double seconds);
+    double readTimeout() const { return readTimeout_; }
+
+    // ---- polling (communication thread) ----
+    void onPollTimer();
+    // One poll: 'V', the pending command words, the frame; or, with the device gone, one
+    // attempt a second to open and identify it again.
+    void poll();
+
+    // ---- what the link knows (any thread) ----
+    LinkState state() const { return state_; }
+    LinkHealth health() const;
+    void resetCounters();
+
+  private:
+    enum class Outcome { Good, NoAck, NoFrame, Short, BadSum, PortGone };
+
+    template <class Pred> void waitUntil(std::unique_lock<std::mutex>& lk, Pred pred);
+    double pollRoom(double now) const;
+    double nextTick() const;
+    void followTick(double now);
+    void restorePollInterval();
+    std::size_t readWithin(void* buffer, std::size_t n, double until);
+    Outcome exchangePoll(double until);
+    void account(Outcome outcome, double started);
+    void portGone();
+    void tryReopen();
+    bool identifyWithin(double until);
+    void showHealth();
+    void setState(LinkState s);
+
+    serial::Port port_;
+    std::atomic<double> readTimeout_{3.0};
+    std::atomic<LinkState> state_{LinkState::Closed};
+
+    // The poll handshake and the thread's life, under one lock. A poll marks itself busy only
+    // while polling is enabled; a pause disables it, then waits until no poll is busy.
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool pollingEnabled_ = false;
+    bool pollBusy_ = false;
+    enum class ThreadState { None, Starting, Running, Failed, Ended };
+    ThreadState threadState_ = ThreadState::None;
+    std::thread thread_;
+    int loopId_ = 0;
+    bool realtimeWanted_ = true;
+    std::atomic<bool> realtimeGranted_{false};
+
+    // Communication thread, apart from resets while polling is off.
+    std::atomic<int> acknowledgedPolls_{0}; // counts to the first polls' number
+    std::atomic<double> pollEstimate_{0.0}; // seconds a poll takes, learnt from good polls
+    std::atomic<int> misses_{0};            // failed polls since the last good frame
+    std::atomic<double> lastGood_{0.0};     // clock time of the last good frame
+    std::atomic<double> lastReopen_{0.0};
+    // The polling timer's interval from the panel file, and whether a poll left for after the
+    // tick has moved the timer's next tick to just after it.
+    std::atomic<double> pollInterval_{0.01};
+    std::atomic<bool> rephased_{false};
+
+    std::atomic<std::uint64_t> goodFrames_{0}, badChecksum_{0}, shortFrames_{0}, noAck_{0},
+        timeouts_{0}, reopenAttempts_{0};
+};
+
+extern ControllerLink PICLink;
+
+// The main thread's own exchange with the controller: polling paused for as long as it lives.
+class PICExchange {
+  public:
+    PICExchange() { PICLink.pause(); }
+    ~PICExchange() { PICLink.resume(); }
+    PICExchange(const PICExchange&) = delete;
+    PICExchange& operator=(const PICExchange&) = delete;
+    serial::Port& port() { return PICLink.port(); }
+};
+
 // ---- operations ----
 
 // Opens port A, identifies the controller and starts polling. 1: open and polling (also when
 // already open); 0: failure, the port is closed; -1: the controller answered but sent no
-// identification, the port is closed again so that a later call identifies anew.
+// identification, the port is closed again so that a later call identifies anew. Every failure
+// is also told on the status line.
 int OpenPortController();
 // Pauses polling and closes port A with a status popup. The communication thread stays.
 void ClosePortController();
 // Stops polling and returns once no poll is under way, at least 0.1 s later. Nothing happens
 // while the communication panel does not exist.
 void PauseRS232Timer();
-// Enables polling again (only while port A is open).
+// Enables polling again (only while port A is in use).
 void ResumeRS232Timer();
 
-// Starts the communication thread, which loads the communication panel (and with it the
-// measurement-tick timer) and runs its own event loop, and waits for the panel. Returns the
-// panel handle, or 0 when the thread could not load it. Start-up calls it whether or not port A
-// is used; a second call returns the existing panel.
+// Starts the communication thread (see ControllerLink::startThread). Start-up calls it whether
+// or not port A is used.
 int StartCommunicationThread();
-// Ends the communication thread's loop and joins the thread (shut-down). The panel goes with it.
+// Ends the communication thread's loop and joins the thread (shut-down).
 void StopCommunicationThread();
 // The communication thread's function: loads the panel and runs the loop.
 void ComPanelMain();
@@ -125,7 +249,7 @@ void ServiceRS232toPIC();
 void splitdata(const unsigned char* frame);
 // Start-up values of Daq and of the command words.
 void ResetAllDaqValues();
-// The frame count and the first-polls count back to program start (tests).
+// The frame count, the first-polls count and the link's health back to program start (tests).
 void ResetLinkCounters();
 
 // Sends the throttle-actuator settings block ('T'); 1 when the controller acknowledged.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and starts the program from its program folder, with the bench
 # simulator standing in for the bench controller (its serialports.ini entry points port 1 at
-# the simulator's pseudo-terminal).
+# the simulator's stable device name, a link to its pseudo-terminal).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$here/build}
 "$here/scripts/setup.sh" "$build"
 cd "$build"
 rm -f benchsim.log
-./benchsim --program-folder "$build" --port 1 >benchsim.log 2>&1 &
+# A stable device name in the program folder, as a USB adapter's /dev/ttyUSB0, so that a
+# simulator started again is found again; bytes paced as on a real 38400-baud line.
+./benchsim --program-folder "$build" --port 1 --device-link "$build/ttyBENCH0" --baud 38400 \
+  --poll-period 0.017 >benchsim.log 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

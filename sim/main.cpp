@@ -24,7 +24,12 @@ const char kUsage[] =
     "                        (0 picks a free port)\n"
     "  --ident TEXT          identification text answered to 'R' (\"BENCHSIM V1.7\")\n"
     "  --seed N              seed of the measurement noise (1)\n"
-    "  --poll-period S       simulated seconds per poll (0.1; 0 = only 'step' moves time)\n"
+    "  --poll-period S       simulated seconds per poll (0.02; 0 = only 'step' moves time)\n"
+    "  --baud N              pace the bytes at N baud, 10 bits a byte, as a real line does\n"
+    "                        (0 = as fast as the pseudo-terminal carries them)\n"
+    "  --device-link PATH    a stable device name: a symbolic link to the pseudo-terminal,\n"
+    "                        named in serialports.ini; it goes when the port vanishes and\n"
+    "                        comes back with it, or with a simulator started again\n"
     "  --set NAME=VALUE      start with this bench quantity set, as the \"set\" command does\n"
     "                        (repeatable; e.g. --set noks=4 for 4 speed pulses a turn)\n"
     "  --help                this text\n"
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
             opt.control = v;
         else if (a == "--ident")
             opt.ident = v;
+        else if (a == "--device-link")
+            good = *v != '\0' && (opt.deviceLink = v, true);
+        else if (a == "--baud")
+            good = number(v, n) && n >= 0 && n <= 1000000 && (opt.baud = static_cast<int>(n), true);
         else if (a == "--seed")
             good = number(v, n) && n >= 0 && (opt.seed = static_cast<std::uint64_t>(n), true);
         else if (a == "--port")

@@ -166,7 +166,8 @@ bool Simulator::writeIni(std::string& error) {
     const std::string file = fs::resolve(fs::join(options_.programFolder, "serialports.ini"));
     ini::Store store;
     store.readFile(file);
-    store.putString("Ports", std::to_string(options_.port), pty_.path);
+    store.putString("Ports", std::to_string(options_.port),
+                    options_.deviceLink.empty() ? pty_.path : options_.deviceLink);
     if (options_.portB > 0 && !ptyB_.path.empty())
         store.putString("Ports", std::to_string(options_.portB), ptyB_.path);
     if (options_.modbusPort > 0 && !ptyMb_.path.empty())
@@ -176,6 +177,30 @@ bool Simulator::writeIni(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool Simulator::linkDevice(std::string& error) {
+    if (options_.deviceLink.empty()) return true;
+    const std::string& link = options_.deviceLink;
+    // Whatever stands under the name is replaced, as a replugged adapter takes its old name.
+    if (::unlink(link.c_str()) != 0 && errno != ENOENT) {
+        error = "cannot replace " + link + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::symlink(pty_.path.c_str(), link.c_str()) != 0) {
+        error = "cannot link " + link + " to " + pty_.path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void Simulator::unlinkDevice() {
+    if (options_.deviceLink.empty()) return;
+    // Only our own link goes: another simulator may hold the name by now.
+    char target[256];
+    const ssize_t n = ::readlink(options_.deviceLink.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == pty_.path)
+        ::unlink(options_.deviceLink.c_str());
 }
 
 bool Simulator::openControl(std::string& error) {
@@ -219,7 +244,7 @@ bool Simulator::openControl(std::string& error) {
 
 bool Simulator::start(std::string& error) {
     if (running_) return true;
-    if (!openPty(pty_, error)) return false;
+    if (!openPty(pty_, error) || !linkDevice(error)) return false;
     if (options_.portB > 0 && !openPty(ptyB_, error)) return false;
     if (options_.modbusPort > 0 && !openPty(ptyMb_, error)) return false;
     if (!writeIni(error) || !openControl(error)) return false;
@@ -266,6 +291,7 @@ void Simulator::stop() {
         if (p >= 0) ::close(p);
         p = -1;
     }
+    unlinkDevice();
     closePty(pty_);
     closePty(ptyB_);
     closePty(ptyMb_);
@@ -278,7 +304,8 @@ void Simulator::wait() {
 
 std::string Simulator::devicePath() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return pty_.master >= 0 ? pty_.path : std::string();
+    if (pty_.master < 0) return {};
+    return options_.deviceLink.empty() ? pty_.path : options_.deviceLink;
 }
 
 std::string Simulator::portBPath() const {
@@ -347,18 +374,48 @@ std::string Simulator::command(const std::string& line) {
     return reply;
 }
 
-void Simulator::sendToController(const std::string& bytes) {
+void Simulator::sendToController(const std::string& bytes, double from) {
     if (bytes.empty() || pty_.master < 0) return;
-    // Non-blocking: bytes the program does not read in time are lost, as on a real line.
-    [[maybe_unused]] ssize_t w = ::write(pty_.master, bytes.data(), bytes.size());
+    const double bt = byteTime();
+    if (bt <= 0) {
+        // Non-blocking: bytes the program does not read in time are lost, as on a real line.
+        [[maybe_unused]] ssize_t w = ::write(pty_.master, bytes.data(), bytes.size());
+        return;
+    }
+    // Each byte is through the line one byte time after the one before it.
+    for (char c : bytes) {
+        outputFree_ = std::fmax(from, outputFree_) + bt;
+        outQueue_.emplace_back(outputFree_, c);
+    }
+}
+
+void Simulator::writeDue(double now) {
+    std::string due;
+    while (!outQueue_.empty() && outQueue_.front().first <= now) {
+        due += outQueue_.front().second;
+        outQueue_.pop_front();
+    }
+    if (!due.empty() && pty_.master >= 0) {
+        [[maybe_unused]] ssize_t w = ::write(pty_.master, due.data(), due.size());
+    }
 }
 
 void Simulator::serveController(double now) {
     std::uint8_t buf[4096];
+    const double bt = byteTime();
     for (;;) {
         ssize_t n = ::read(pty_.master, buf, sizeof buf);
         if (n <= 0) break;
-        sendToController(controller_.receive(buf, static_cast<std::size_t>(n), now));
+        if (bt <= 0) {
+            sendToController(controller_.receive(buf, static_cast<std::size_t>(n), now), now);
+            continue;
+        }
+        // A pseudo-terminal hands over a whole write at once; on the line each byte has
+        // arrived only once its ten bits are through.
+        for (ssize_t k = 0; k < n; ++k) {
+            inputFree_ = std::fmax(now, inputFree_) + bt;
+            sendToController(controller_.receive(&buf[k], 1, inputFree_), inputFree_);
+        }
     }
 }
 
@@ -395,11 +452,18 @@ void Simulator::run() {
             for (int c : clients_)
                 fds.push_back({c, POLLIN, 0});
             deadline = controller_.deadline();
+            if (!outQueue_.empty()) deadline = std::fmin(deadline, outQueue_.front().first);
         }
-        int timeout = -1;
-        if (deadline != Controller::kNever)
-            timeout = static_cast<int>(std::ceil(std::fmax(0.0, deadline - realNow()) * 1000.0));
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        // Paced bytes are due a fraction of a millisecond apart: wait in nanoseconds.
+        timespec wait{};
+        timespec* timeout = nullptr;
+        if (deadline != Controller::kNever) {
+            const double left = std::fmax(0.0, deadline - realNow());
+            wait.tv_sec = static_cast<time_t>(left);
+            wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
+            timeout = &wait;
+        }
+        if (::ppoll(fds.data(), fds.size(), timeout, nullptr) < 0 && errno != EINTR) break;
 
         std::lock_guard<std::mutex> lock(mutex_);
         const double now = realNow();
@@ -409,7 +473,8 @@ void Simulator::run() {
             }
         }
         if (pty_.master >= 0 && (fds[1].revents & POLLIN)) serveController(now);
-        if (controller_.deadline() <= now) sendToController(controller_.expire(now));
+        if (controller_.deadline() <= now) sendToController(controller_.expire(now), now);
+        writeDue(now);
         if (ptyB_.master >= 0 && (fds[2].revents & POLLIN)) {
             char sink[512];
             while (::read(ptyB_.master, sink, sizeof sink) > 0) {
@@ -430,8 +495,11 @@ void Simulator::run() {
                 clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(k));
                 clientInput_.erase(clientInput_.begin() + static_cast<std::ptrdiff_t>(k));
             }
-        if (controller_.takeVanish())
+        if (controller_.takeVanish()) {
+            unlinkDevice();
             closePty(pty_); // the device node goes with the last descriptor
+            outQueue_.clear();
+        }
     }
 }
 
@@ -571,7 +639,7 @@ std::string Simulator::execute(const std::string& line) {
     if (cmd == "reopen") {
         if (pty_.master >= 0) return ok(pty_.path);
         std::string why;
-        if (!openPty(pty_, why) || !writeIni(why)) return err(why);
+        if (!openPty(pty_, why) || !linkDevice(why) || !writeIni(why)) return err(why);
         return ok(pty_.path);
     }
     if (cmd == "quit") {

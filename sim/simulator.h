@@ -8,6 +8,7 @@
 #include "sim/controller.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,7 +27,15 @@ struct Options {
     int modbusPort = 0;        // port number of the ModBus slave (0: no slave)
     int modbusSlaveId = 1;
     std::string control; // Unix socket path, or a TCP port number on 127.0.0.1 ("0": any free)
-    double pollPeriod = 0.1;
+    // Simulated seconds per poll. The program polls about 50 to 60 times a second, so the
+    // bench moves at about its real pace.
+    double pollPeriod = 0.02;
+    // Bytes travel at this many baud, 10 bits each, both ways (0: at memory speed, as a
+    // pseudo-terminal carries them).
+    int baud = 0;
+    // A stable device name: a symbolic link to the pseudo-terminal, named in serialports.ini
+    // instead of it, that goes with a vanished port and comes back when the port does.
+    std::string deviceLink;
 };
 
 // The six ModBus sensors, in the order of the program's component.
@@ -49,6 +58,7 @@ class Simulator {
     // in '\n'.
     std::string command(const std::string& line);
 
+    // The controller's device as serialports.ini names it: the stable link when there is one.
     std::string devicePath() const;
     std::string portBPath() const;
     std::string modbusPath() const;
@@ -70,7 +80,11 @@ class Simulator {
     void run();
     void serveController(double now);
     void serveClient(std::size_t index);
-    void sendToController(const std::string& bytes);
+    void sendToController(const std::string& bytes, double from);
+    void writeDue(double now);
+    bool linkDevice(std::string& error);
+    void unlinkDevice();
+    double byteTime() const { return options_.baud > 0 ? 10.0 / options_.baud : 0.0; }
     std::string execute(const std::string& line);
     std::uint16_t modbusRegisterLocked(int index) const;
     std::string modbusCommand(const std::string& name, const std::string& value, bool set);
@@ -86,6 +100,11 @@ class Simulator {
     std::vector<int> clients_;
     std::vector<std::string> clientInput_;
     int wake_[2] = {-1, -1};
+    // Pacing at the line's baud rate: when the last byte in each direction is through, and the
+    // bytes still on their way to the program with the time each one arrives.
+    double inputFree_ = 0.0;
+    double outputFree_ = 0.0;
+    std::deque<std::pair<double, char>> outQueue_;
     bool quit_ = false;
     bool running_ = false;
     std::thread thread_;

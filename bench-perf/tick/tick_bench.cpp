@@ -30,6 +30,8 @@
 #include "testprograms/autotest.h"
 #include "tests/support/simbench.h"
 
+#include "bench-perf/tickstamps.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,24 +140,10 @@ void BM_MeasurementTick(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasurementTick)->Unit(benchmark::kMicrosecond);
 
-std::mutex stampsMutex;
-std::vector<Clock::time_point> stamps;
-
-int StampedTick(int panel, int control, int event, void* data, int e1, int e2) {
-    if (event == ui::EVENT_TIMER_TICK) {
-        std::lock_guard lock(stampsMutex);
-        stamps.push_back(Clock::now());
-    }
-    return Measure(panel, control, event, data, e1, e2);
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i =
-        std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
+using tickstamps::percentile;
+using tickstamps::StampedTick;
+using tickstamps::stamps;
+using tickstamps::stampsMutex;
 
 void BM_TickPeriod(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
@@ -210,16 +198,7 @@ void BM_TickPeriod(benchmark::State& state) {
     ui::registerCallback("Measure", Measure);
 
     std::vector<double> periods, offBy;
-    {
-        std::lock_guard lock(stampsMutex);
-        // The first period starts with the timer and is not a period between two ticks.
-        for (std::size_t i = 1; i < stamps.size(); ++i) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count();
-            periods.push_back(ms);
-            offBy.push_back(std::fabs(ms - kTickPeriod * 1000.0));
-        }
-    }
+    tickstamps::periodsOf(periods, offBy, kTickPeriod * 1000.0);
     const double within =
         periods.empty() ? 0.0
                         : static_cast<double>(std::count_if(offBy.begin(), offBy.end(),

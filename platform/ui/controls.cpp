@@ -390,6 +390,11 @@ int timerAttr(int panel, int ctrl, int attr, const double* set, double* get) {
         return OK;
     });
     if (rc < 0) return rc;
+    if (attr == ATTR_NEXT_TICK) {
+        if (!get) return ERR_INVALID_ATTRIBUTE; // read only
+        *get = loop->timerNextTick(panel, ctrl);
+        return OK;
+    }
     double interval = 1.0;
     bool enabled = loop->timerEnabled(panel, ctrl, &interval);
     if (get) {
@@ -523,7 +528,7 @@ int getCtrlValInt(int panel, int ctrl, long long& value) {
 // ---- attributes ----
 
 int setCtrlAttribute(int panel, int ctrl, int attr, double value) {
-    if (attr == ATTR_INTERVAL || attr == ATTR_ENABLED)
+    if (attr == ATTR_INTERVAL || attr == ATTR_ENABLED || attr == ATTR_NEXT_TICK)
         return timerAttr(panel, ctrl, attr, &value, nullptr);
     if (isTextAttr(attr))
         return withCtrl(panel, ctrl, [](Panel&, Control&) { return ERR_WRONG_TYPE; });
@@ -539,7 +544,7 @@ int setCtrlAttribute(int panel, int ctrl, int attr, std::string_view text) {
 }
 
 int getCtrlAttribute(int panel, int ctrl, int attr, double& value) {
-    if (attr == ATTR_INTERVAL || attr == ATTR_ENABLED)
+    if (attr == ATTR_INTERVAL || attr == ATTR_ENABLED || attr == ATTR_NEXT_TICK)
         return timerAttr(panel, ctrl, attr, nullptr, &value);
     return withCtrl(panel, ctrl, [&](Panel&, Control& c) {
         if (isTextAttr(attr)) return ERR_WRONG_TYPE;

@@ -140,6 +140,14 @@ bool Loop::timerEnabled(int panel, int ctrl, double* interval) {
     return it->second.enabled;
 }
 
+double Loop::timerNextTick(int panel, int ctrl) {
+    std::lock_guard lk(m_);
+    auto it = timers_.find({panel, ctrl});
+    if (it == timers_.end() || !it->second.enabled || !(it->second.interval > 0)) return -1.0;
+    const Timer& t = it->second;
+    return t.base + static_cast<double>(t.k + 1) * t.interval;
+}
+
 void Loop::removeTimers(int panel) {
     std::lock_guard lk(m_);
     for (auto it = timers_.begin(); it != timers_.end();)

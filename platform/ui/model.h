@@ -175,7 +175,8 @@ class Loop : public clk::detail::Participant, public std::enable_shared_from_thi
     void addTimer(int panel, int ctrl, double interval, bool enabled);
     void setTimer(int panel, int ctrl, double interval, bool enabled); // from any thread
     bool timerEnabled(int panel, int ctrl, double* interval);
-    void removeTimers(int panel); // panel discarded
+    double timerNextTick(int panel, int ctrl); // -1 while disabled
+    void removeTimers(int panel);              // panel discarded
     void removeTimer(int panel, int ctrl);
 
     int run();

@@ -150,6 +150,9 @@ constexpr int ATTR_IMAGE_FILE = 46; // text, the image shown ("" = none)
 // Timers
 constexpr int ATTR_INTERVAL = 50; // double seconds, > 0
 constexpr int ATTR_ENABLED = 51;  // int 0/1
+// double, read only: the clock time (clk::timer) at which the next tick falls due; -1 while
+// disabled. A tick that is due but not yet run gives a time already passed.
+constexpr int ATTR_NEXT_TICK = 52;
 // Tables
 constexpr int ATTR_FIRST_VISIBLE_ROW = 60; // int, rows from 1
 constexpr int ATTR_NUM_ROWS = 61;          // int (read only)

@@ -161,8 +161,8 @@ TEST_F(SimulatorOnPty, CommandChannelSetsValuesInjectsFaultsAndShowsTheLog) {
     EXPECT_EQ(ctl.ask("set noise 0"), "ok");
     EXPECT_EQ(word0(poll(port, 4000)), static_cast<unsigned>(3000 * kDefaultNoks));
     EXPECT_EQ(ctl.ask("get rpm"), "ok 3000 held");
-    EXPECT_EQ(ctl.ask("get time"), "ok 0.1");
-    EXPECT_EQ(ctl.ask("step 1.5"), "ok 1.6");
+    EXPECT_EQ(ctl.ask("get time"), "ok 0.02"); // one poll period
+    EXPECT_EQ(ctl.ask("step 1.5"), "ok 1.52");
 
     EXPECT_EQ(ctl.ask("fault badsum"), "ok");
     EXPECT_FALSE(sumRight(poll(port, 4000)));
@@ -177,7 +177,7 @@ TEST_F(SimulatorOnPty, CommandChannelSetsValuesInjectsFaultsAndShowsTheLog) {
 
     std::string words = ctl.ask("words");
     EXPECT_EQ(words.rfind("ok lines=", 0), 0u);
-    EXPECT_NE(words.find("poll=1 sim=0.100 4000:speed"), std::string::npos);
+    EXPECT_NE(words.find("poll=1 sim=0.020 4000:speed"), std::string::npos);
     std::string log = ctl.ask("log");
     EXPECT_NE(log.find("exchange=1 cmd=V pos=0 byte=0x56"), std::string::npos);
     EXPECT_NE(log.find("exchange=1 cmd=V pos=2 byte=0x0F"), std::string::npos);

@@ -67,20 +67,30 @@ class SimBench {
         benchsim::Options options;
         options.programFolder = programFolder;
         options.port = port;
+        options.deviceLink = deviceLink_;
+        options.baud = baud_;
         sim_ = std::make_unique<benchsim::Simulator>(options);
         if (!sim_->start(error)) return false;
         sim_->command("set noks " + std::to_string(kBenchNoks));
-        PICReadTimeout = readTimeout;
+        PICLink.setReadTimeout(readTimeout);
         return true;
     }
 
     // Ends the program's side of the link first, so that no poll meets a vanished simulator.
     void stop() {
         StopCommunicationThread();
-        PICPort.close();
-        ComStatus = 0;
+        ClosePortController();
         if (sim_) sim_->stop();
-        PICReadTimeout = kProgramReadTimeout;
+        PICLink.setReadTimeout(kProgramReadTimeout);
+    }
+
+    // A stable device name for the simulators started after this (empty: the pseudo-terminal).
+    void useDeviceLink(const std::string& path) { deviceLink_ = path; }
+    // Bytes paced at a real line's baud rate for the simulators started after this (0: none).
+    void paceAt(int baud) { baud_ = baud; }
+    // The simulator alone ends, as a controller that is switched off; the program's link stays.
+    void stopSimulator() {
+        if (sim_) sim_->stop();
     }
 
     std::string command(const std::string& line) { return sim_->command(line); }
@@ -88,6 +98,8 @@ class SimBench {
 
   private:
     std::unique_ptr<benchsim::Simulator> sim_;
+    std::string deviceLink_;
+    int baud_ = 0;
 };
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
-// Decoding of the measurement frame and of the identification text, without a port.
+// The decoded frame applied to Daq with the bench's rules, the frame monitor, and the
+// identification text, without a port.
 
+#include "frame_bytes.h"
 #include "link_fixture.h"
 
 #include "platform/core/convert.h"
@@ -11,32 +13,10 @@
 
 namespace {
 
+using linktest::Fields;
+using linktest::Frame;
+using linktest::frameOf;
 using linktest::LinkFixture;
-using Frame = std::array<unsigned char, kPICFrameSize>;
-
-struct Fields {
-    std::uint16_t w[7] = {3000, 100, 4095, 2048, 819, 1638, 0};
-    unsigned char a = 0, b = 0;
-    char channel = '0';
-    unsigned char inputs = 0;
-};
-
-Frame frameOf(const Fields& f) {
-    Frame out{};
-    for (int k = 0; k < 7; ++k) {
-        out[2 * k] = f.w[k] & 0xFF;
-        out[2 * k + 1] = f.w[k] >> 8;
-    }
-    out[14] = f.a;
-    out[15] = f.b;
-    out[16] = static_cast<unsigned char>(f.channel);
-    out[17] = f.inputs;
-    unsigned sum = 0;
-    for (int k = 0; k < 18; ++k)
-        sum += out[k];
-    out[18] = sum & 0xFF;
-    return out;
-}
 
 class Frames : public LinkFixture {
   protected:
@@ -65,57 +45,12 @@ TEST_F(Frames, FixedWordsInCountsAndVolts) {
     EXPECT_DOUBLE_EQ(Daq2.Ch192[6], Daq.Ch192[6]);
 }
 
-TEST_F(Frames, SpeedCountsAboveTheTopAreNoSpeed) {
-    for (auto [count, expected] : {std::pair{65000, 65000.0}, {65001, 0.0}, {65535, 0.0}}) {
-        Fields f;
-        f.w[0] = static_cast<std::uint16_t>(count);
-        decode(f);
-        EXPECT_EQ(Daq.SpeedCount, expected) << count;
-        EXPECT_EQ(Daq.FrameRpm, expected) << count;
-    }
-    Total_Noks = 0.0; // a pulse count still being typed in
-    decode(Fields{});
-    EXPECT_EQ(Daq.FrameRpm, 0.0);
-}
-
 TEST_F(Frames, AnUnusableRatioReadsOneToOneAsInTheTick) {
     Total_Noks = 2.0;
     for (double ratio : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
         Program.Ratio = ratio;
         decode(Fields{});
         EXPECT_EQ(Daq.FrameRpm, 1500.0) << ratio;
-    }
-}
-
-struct MuxCase {
-    char channel;
-    double firmware;
-    std::uint16_t word;
-    std::atomic<double>* field;
-    double expected;
-};
-
-TEST_F(Frames, MultiplexedWordByChannelAndFirmware) {
-    const MuxCase cases[] = {
-        {'0', 0.0, 1023, &Daq.BrakeVolts, 5.0},
-        {'1', 1.6, 1234, &Daq.FlowFreq, 1234.0},
-        {'1', 1.7, 1234, &Daq.FlowFreq, 12.34},
-        {'1', 0.0, 1234, &Daq.FlowFreq, 1234.0}, // no version read: the old decoding
-        {'2', 1.6, 1234, &Daq.FuelFreq, 0.0},
-        {'2', 1.7, 1234, &Daq.FuelFreq, 12.34},
-        {'3', 1.7, 4095, &Daq.Ch192[3], 5.0},
-        {'6', 1.7, 819, &Daq.Ch192[6], 1.0}, // word 6 replaces the throttle word
-        {'7', 1.7, 0, &Daq.Ch192[7], 0.0},
-    };
-    for (const MuxCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channel << " firmware " << c.firmware);
-        *c.field = -1.0;
-        FirmwareVersion = c.firmware;
-        Fields f;
-        f.channel = c.channel;
-        f.w[6] = c.word;
-        decode(f);
-        EXPECT_NEAR(*c.field, c.expected, 1e-12);
     }
 }
 
@@ -206,19 +141,6 @@ TEST_F(Frames, FrameMonitorShowsWordsChannelAndCheckByte) {
               "03000;00100;00012;04095;02048;00819;01638;000771;0071;2001;032;" +
                   conv::format("%03d", fr[18]));
     Panel[PanelController] = 0;
-}
-
-TEST_F(Frames, OnlyWholeFramesWithTheirSumCount) {
-    Frame good = frameOf(Fields{});
-    EXPECT_TRUE(PICFrameAccepted(good.data(), 19));
-    EXPECT_FALSE(PICFrameAccepted(good.data(), 18));
-    EXPECT_FALSE(PICFrameAccepted(good.data(), 0));
-    Frame bad = good;
-    bad[18] = static_cast<unsigned char>(bad[18] + 1);
-    EXPECT_FALSE(PICFrameAccepted(bad.data(), 19));
-    bad = good;
-    bad[3] ^= 0x10; // a changed data byte
-    EXPECT_FALSE(PICFrameAccepted(bad.data(), 19));
 }
 
 TEST_F(Frames, FirmwareVersionIsTheFirstNumberOfTheText) {

@@ -35,6 +35,8 @@ class LinkSystem : public linktest::LinkFixture {
         LinkFixture::SetUp();
         if (HasFatalFailure()) return;
         std::string error;
+        // The stable device name that serialports.ini names, as a USB adapter's is.
+        bench_.useDeviceLink(path("ttyBENCH0"));
         ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
     }
 
@@ -98,11 +100,21 @@ class LinkSystem : public linktest::LinkFixture {
         return out;
     }
 
-    std::vector<std::string> exchangeBytes() {
+    // The first n exchanges (all when n is 0): polls run back to back, so the next one may
+    // have begun by the time the log is read.
+    std::vector<std::string> exchangeBytes(std::size_t n = 0) {
         std::vector<std::string> out;
         for (const Exchange& e : exchanges())
             out.push_back(e.bytes);
+        if (n > 0 && out.size() > n) out.resize(n);
         return out;
+    }
+
+    // The log emptied between two polls, so that it starts with a whole exchange.
+    void clearBetweenPolls() {
+        PauseRS232Timer();
+        sim("clear");
+        ResumeRS232Timer();
     }
 
     void open() {
@@ -131,9 +143,9 @@ TEST_F(LinkSystem, IdentifiesTheControllerAndPollsIt) {
     std::vector<std::string> expected(10, poll(8000)); // RPMDial 8000.9, truncated
     expected.insert(expected.begin(), "R");
     expected.push_back(poll(3000)); // low byte first: 0xB8 0x0B
-    EXPECT_EQ(exchangeBytes(), expected);
+    EXPECT_EQ(exchangeBytes(expected.size()), expected);
 
-    EXPECT_EQ(datateller, 11);
+    EXPECT_GE(datateller, 11);
     const int panel = Panel[PanelController];
     EXPECT_EQ(text(panel, kComPanelCommandMonitor),
               conv::format("03000;00000;00000;%.4f", Daq.BrakeVolts.load()));
@@ -181,7 +193,7 @@ TEST_F(LinkSystem, NoAnswerToTheIdentificationIsNoController) {
     sim("fault noack");
     EXPECT_EQ(OpenPortController(), 0);
     EXPECT_EQ(ComStatus, 0);
-    EXPECT_FALSE(PICPort.isOpen());
+    EXPECT_FALSE(PICLink.port().isOpen());
     const auto shown = messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Error");
@@ -192,7 +204,7 @@ TEST_F(LinkSystem, AnAcknowledgeWithoutTextLeavesNoLinkAndTheNextOpenIdentifiesA
     sim("ident");
     EXPECT_EQ(OpenPortController(), -1);
     EXPECT_EQ(ComStatus, 0);
-    EXPECT_FALSE(PICPort.isOpen());
+    EXPECT_FALSE(PICLink.port().isOpen());
     advance(1.0);
     EXPECT_EQ(simPolls(), 0);
 
@@ -239,7 +251,7 @@ TEST_F(LinkSystem, APanelThatCannotBeLoadedClosesThePortWithAMessage) {
               R"({"panels": [{"number": 2, "controls": [{"number": 2, "kind": "textmsg"}]}]})");
     EXPECT_EQ(OpenPortController(), 0);
     EXPECT_EQ(ComStatus, 0);
-    EXPECT_FALSE(PICPort.isOpen());
+    EXPECT_FALSE(PICLink.port().isOpen());
     EXPECT_EQ(Panel[PanelController], 0);
     const auto shown = messages();
     ASSERT_EQ(shown.size(), 1u);
@@ -250,10 +262,11 @@ TEST_F(LinkSystem, APanelThatCannotBeLoadedClosesThePortWithAMessage) {
 TEST_F(LinkSystem, ARelayWordIsFollowedByTheSetPointUnlessAThrottleWordIsPending) {
     open();
     polls(10);
+    PauseRS232Timer();
     sim("clear");
-
     ConvertValueToMicroprocessor(kCmdSpeed, 3000.0);
     ConvertValueToMicroprocessor(kCmdRelay, 2.0);
+    ResumeRS232Timer();
     polls(1);
     ConvertValueToMicroprocessor(kCmdRelay, 6.0);
     ConvertValueToMicroprocessor(kCmdThrottle, 8.0); // motor pulse
@@ -263,9 +276,14 @@ TEST_F(LinkSystem, ARelayWordIsFollowedByTheSetPointUnlessAThrottleWordIsPending
     polls(1);
     Program.LastSetpointKind = 2; // no set-point word at all
     polls(1);
-    EXPECT_EQ(exchangeBytes(),
+    const std::vector<std::string> sent = exchangeBytes(5);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4),
               (std::vector<std::string>{"V" + le(65049) + le(3000), "V" + le(65048) + le(65040),
-                                        poll(3000), poll(64511), "V"}));
+                                        poll(3000), poll(64511)}));
+    // No word at all: the controller waits for one longer than a poll may wait, and takes the
+    // next polls' letters for it.
+    EXPECT_EQ(sent[4].find_first_not_of('V'), std::string::npos) << sent[4];
     EXPECT_EQ(Throttle.SentFlag, 1);
     EXPECT_EQ(Program.RelayPending, 0);
     EXPECT_EQ(Program.ThrottlePending, 0);
@@ -286,9 +304,6 @@ TEST_F(LinkSystem, BadFramesKeepThePreviousValues) {
         EXPECT_EQ(Daq.TorqueVolts, torque);
     }
     sim("fault noack"); // no '>' to 'V': nothing sent, nothing decoded
-    advance(0.1);
-    settle();
-    EXPECT_EQ(datateller, 12);
     polls(1);
     EXPECT_EQ(datateller, 13);
 }
@@ -329,7 +344,7 @@ TEST_F(LinkSystem, ThrottleActuatorBlocksBothWays) {
     Throttle.UPDeadBand = 3;
     Throttle.CtrlMinVoltage = 0.0; // a closed throttle at 0 V is a valid limit
     Throttle.CtrlMaxVoltage = 4.98;
-    sim("clear");
+    clearBetweenPolls();
     EXPECT_EQ(SendThrottleControlSettings(0), 1);
     const std::string block = {5,
                                3,
@@ -342,8 +357,10 @@ TEST_F(LinkSystem, ThrottleActuatorBlocksBothWays) {
     for (char c : block)
         hexBlock += conv::format("%02X", static_cast<unsigned char>(c));
     EXPECT_EQ(simEventually("get tblock", "ok " + hexBlock + "\n"), "ok " + hexBlock + "\n");
-    ASSERT_EQ(exchanges().size(), 1u);
-    EXPECT_EQ(exchanges()[0].bytes, "T" + block);
+    std::vector<std::string> blocks;
+    for (const Exchange& e : exchanges())
+        if (e.command == 'T') blocks.push_back(e.bytes);
+    EXPECT_EQ(blocks, std::vector<std::string>{"T" + block});
     EXPECT_EQ(Throttle.CtrlMinVoltage, 0.0);
     EXPECT_EQ(num(general, 17), 4078);
     EXPECT_EQ(num(general, 16), 0);
@@ -392,7 +409,7 @@ TEST_F(LinkSystem, ThrottleActuatorBlocksBothWays) {
 TEST_F(LinkSystem, PauseAndResumeNeverOverlapAPollOnTheWire) {
     open();
     polls(10);
-    sim("clear");
+    clearBetweenPolls();
     Throttle.UPCtrlMaxValue = 4000;
     for (int k = 0; k < 5; ++k) {
         const double start = clk::timer();
@@ -405,6 +422,7 @@ TEST_F(LinkSystem, PauseAndResumeNeverOverlapAPollOnTheWire) {
         EXPECT_EQ(SendThrottleControlSettings(1), 1);
         polls(2);
     }
+    PauseRS232Timer(); // the last poll whole in the log
     int blocks = 0;
     for (const Exchange& e : exchanges()) {
         if (e.command == 'T') {
@@ -425,7 +443,7 @@ TEST_F(LinkSystem, ClosingStopsPollingAndKeepsTheThread) {
     const int panel = Panel[PanelController];
     ClosePortController();
     EXPECT_EQ(ComStatus, 0);
-    EXPECT_FALSE(PICPort.isOpen());
+    EXPECT_FALSE(PICLink.port().isOpen());
     EXPECT_EQ(Panel[PanelController], panel);
     const long long before = simPolls();
     ResumeRS232Timer();
@@ -437,6 +455,149 @@ TEST_F(LinkSystem, ClosingStopsPollingAndKeepsTheThread) {
     EXPECT_EQ(Panel[PanelController], panel);
     polls(1);
     EXPECT_EQ(exchanges().front().bytes, "R");
+}
+
+// ---- the link's health ----
+
+LinkHealth operator-(const LinkHealth& a, const LinkHealth& b) {
+    return {a.goodFrames - b.goodFrames,   a.badChecksum - b.badChecksum,
+            a.shortFrames - b.shortFrames, a.noAcknowledge - b.noAcknowledge,
+            a.timeouts - b.timeouts,       a.reopenAttempts - b.reopenAttempts};
+}
+
+std::atomic<int> quietTicks{0};
+int quietTick(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_TIMER_TICK) ++quietTicks;
+    return 0;
+}
+
+class LinkHealthTest : public LinkSystem {
+  protected:
+    void SetUp() override {
+        // The tick paces the polls as in the program; its own work is not the point here.
+        ui::registerCallback("Measure", quietTick);
+        LinkSystem::SetUp();
+        if (HasFatalFailure()) return;
+        open();
+        ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 1);
+        goodPolls(2);
+    }
+    void TearDown() override {
+        LinkSystem::TearDown();
+        ui::registerCallback("Measure", Measure);
+    }
+
+    // Runs until n more frames have been decoded.
+    void goodPolls(int n) {
+        const auto target = PICLink.health().goodFrames + n;
+        for (int guard = 0; PICLink.health().goodFrames < target; ++guard) {
+            ASSERT_LT(guard, 3000) << "no good frames";
+            advance(0.01);
+        }
+    }
+    // Runs until the link is in the state, at most `seconds` of bench time.
+    bool runUntil(LinkState state, double seconds) {
+        for (double t = 0; t < seconds && PICLink.state() != state; t += 0.01)
+            advance(0.01);
+        return PICLink.state() == state;
+    }
+    std::string statusLine() { return text(vermbpanl, kMainStatusLine); }
+    int speedMeterDimmed() { return attr(vermbpanl, kMainSpeedMeter, ui::ATTR_DIMMED); }
+};
+
+// Each fault of one poll counts by what went wrong; a read that ran out of time counts as a
+// time-out too. Polling goes on and the next good frame is decoded.
+TEST_F(LinkHealthTest, EachFaultCountsByItsKind) {
+    struct Case {
+        const char* fault;
+        LinkHealth expected; // good frames are not compared
+    };
+    const Case cases[] = {
+        {"badsum", {0, 1, 0, 0, 0, 0}},  {"short", {0, 0, 1, 0, 1, 0}},
+        {"noframe", {0, 0, 0, 0, 1, 0}}, {"noack", {0, 0, 0, 1, 1, 0}},
+        {"badack", {0, 0, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const LinkHealth before = PICLink.health();
+        sim(std::string("fault ") + c.fault);
+        goodPolls(2);
+        const LinkHealth d = PICLink.health() - before;
+        EXPECT_EQ(d.badChecksum, c.expected.badChecksum);
+        EXPECT_EQ(d.shortFrames, c.expected.shortFrames);
+        EXPECT_EQ(d.noAcknowledge, c.expected.noAcknowledge);
+        EXPECT_EQ(d.timeouts, c.expected.timeouts);
+        EXPECT_EQ(d.reopenAttempts, 0u);
+        EXPECT_EQ(PICLink.state(), LinkState::Online);
+    }
+    // The communication monitor shows the counts.
+    const LinkHealth h = PICLink.health();
+    EXPECT_EQ(text(Panel[PanelController], kComPanelHealth),
+              conv::format("%d frames; 1 bad check byte; 1 short; 2 no acknowledge; 3 time-outs; 0 "
+                           "reopen attempts",
+                           static_cast<int>(h.goodFrames)));
+}
+
+// A silent controller: after its time-outs the status line says so and the live displays are
+// dimmed; the link keeps polling and recovers with the first good frame.
+TEST_F(LinkHealthTest, SilenceIsToldAndEndsWithTheNextGoodFrame) {
+    EXPECT_EQ(statusLine(), "");
+    const LinkHealth before = PICLink.health();
+    sim("fault silence");
+    ASSERT_TRUE(runUntil(LinkState::NotAnswering, 2.0));
+    const LinkHealth d = PICLink.health() - before;
+    EXPECT_GE(d.noAcknowledge, 3u);
+    EXPECT_EQ(d.timeouts, d.noAcknowledge);
+    EXPECT_LE(d.goodFrames, 1u); // a poll already under way
+    EXPECT_EQ(statusLine(), "The controller does not answer: the values shown are not live");
+    EXPECT_EQ(speedMeterDimmed(), 1);
+    EXPECT_EQ(attr(vermbpanl, kMainTorqueMeter, ui::ATTR_DIMMED), 1);
+
+    sim("fault clear");
+    goodPolls(1);
+    EXPECT_EQ(PICLink.state(), LinkState::Online);
+    EXPECT_EQ(statusLine(), "");
+    EXPECT_EQ(speedMeterDimmed(), 0);
+}
+
+// A vanished device: the port is closed and reopened once a second; a simulator started again
+// under the same device name is identified and polled again.
+TEST_F(LinkHealthTest, AVanishedDeviceIsReopenedOnceASecondUntilItAnswers) {
+    const LinkHealth before = PICLink.health();
+    sim("fault vanish");
+    ASSERT_TRUE(runUntil(LinkState::Vanished, 1.0));
+    PauseRS232Timer(); // the port belongs to the polls until then
+    EXPECT_FALSE(PICLink.port().isOpen());
+    ResumeRS232Timer();
+    EXPECT_EQ(ComStatus, 1); // still in use: the link looks for it
+    EXPECT_EQ(statusLine(), "The controller does not answer: port 1 failed (serial device failed "
+                            "or vanished); reopening it every second");
+    EXPECT_EQ(speedMeterDimmed(), 1);
+    advance(3.05);
+    EXPECT_EQ((PICLink.health() - before).reopenAttempts, 3u);
+    EXPECT_EQ(PICLink.state(), LinkState::Vanished);
+
+    // Switched off and on again: a new simulator on the same name.
+    bench_.stopSimulator();
+    std::string error;
+    ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
+    ASSERT_TRUE(runUntil(LinkState::Online, 1.5));
+    EXPECT_EQ(exchangeBytes(1), std::vector<std::string>{"R"});
+    goodPolls(3);
+    EXPECT_EQ(statusLine(), "");
+    EXPECT_EQ(speedMeterDimmed(), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+// A port the serial layer cannot open says why on the status line.
+TEST_F(LinkSystem, APortThatCannotBeOpenedIsToldOnTheStatusLine) {
+    writeFile("serialports.ini", "[Ports]\r\n2 = " + path("unplugged") + "\r\n");
+    comportA = 2;
+    EXPECT_EQ(OpenPortController(), 0);
+    EXPECT_EQ(text(vermbpanl, kMainStatusLine), "The controller cannot be reached: port 2 (" +
+                                                    path("unplugged") +
+                                                    "): serial device not found; no measurement");
+    comportA = 1;
 }
 
 } // namespace

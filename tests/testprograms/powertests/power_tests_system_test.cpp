@@ -61,6 +61,11 @@ class PowerTestsSystem : public powertest::ProgramFixture {
     }
 };
 
+// The main screen's curve buttons.
+constexpr int kLoadCurveButton = 29;
+constexpr int kSaveCurveButton = 30;
+constexpr int kEraseCurveButton = 31;
+
 // Ring items of the settings panel: step 500 rpm, deviation 25 rpm, 2 s stable.
 constexpr int kStep500 = 5;
 constexpr int kDev25 = 3;
@@ -72,6 +77,7 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
         bool lowToHigh;
     };
     std::vector<std::vector<TestPoint>> curves;
+    std::vector<TestPoint> reloaded;
     std::vector<double> seconds;
     runAndQuit([&] {
         runEngineAt(2000.0);
@@ -96,7 +102,26 @@ TEST_F(PowerTestsSystem, NinePointsFromLowToHighAndBackFollowTheEngineCurve) {
             EXPECT_EQ(g.plots.back().x.size(), 9u);
             EXPECT_EQ(g.plots.back().x.front(), curves.back().front().Revolutions);
         }
+        // The last curve saved from the main screen, erased, and loaded back from its file (the
+        // tick gives the curve buttons back once the test has ended).
+        advance(0.2);
+        answerFile(path("Curves/auto.CRV"));
+        press(vermbpanl, kSaveCurveButton);
+        press(vermbpanl, kEraseCurveButton);
+        EXPECT_EQ(ArrayEnd, 0);
+        answerFile(path("Curves/auto.CRV"));
+        press(vermbpanl, kLoadCurveButton);
+        std::lock_guard lock(CurveLock);
+        reloaded.assign(AutoTest, AutoTest + ArrayEnd);
     });
+    ASSERT_EQ(reloaded.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const TestPoint &a = curves.back()[i], &b = reloaded[i];
+        EXPECT_NEAR(b.Revolutions, a.Revolutions, 0.5);
+        EXPECT_NEAR(b.Torque, a.Torque, 0.05);
+        EXPECT_NEAR(b.Power, a.Power, 0.05);
+        EXPECT_NEAR(b.DinTorque, a.DinTorque, 0.05);
+    }
     ASSERT_EQ(curves.size(), 2u);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k == 0 ? "low to high" : "high to low");
