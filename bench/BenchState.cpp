@@ -12,6 +12,7 @@
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
+#include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
@@ -53,6 +54,7 @@ void ResetBenchState() {
     ResetStripChart();
     ResetModBus();
     ResetEngineInfo();
+    ResetMainMenu();
     ResetStandIns();
     // test programs
     ResetCurveRecord();

@@ -44,15 +44,6 @@ std::atomic<int> InitPassed{0};
 
 namespace {
 
-// Engine-speed/lambda panel.
-constexpr int kLambdaSpeed2 = 3;
-constexpr int kLambdaAfr = 4;
-constexpr int kLambdaAfr18 = 9;
-constexpr int kLambdaAfr14 = 10;
-constexpr int kLambdaAfr10 = 11;
-constexpr int kLambdaAfr12 = 12;
-constexpr int kLambdaPulses = 15;
-constexpr int kLambdaSpeed2Milli = 16;
 // Hydraulic pump panel: the standard bench, then the alternative one.
 constexpr int kPumpTemp = 9;
 constexpr int kPumpPressure = 10;
@@ -113,12 +104,12 @@ void RunningRelay() {
 // 7: the engine-speed/lambda panel.
 void ShowRpmLambdaPanel(int panel) {
     int pulses = 0;
-    ui::getCtrlVal(panel, kLambdaPulses, pulses);
+    ui::getCtrlVal(panel, kRpmLambdaPulses, pulses);
     const double speed2 = GetRPM2();
     // Without a pulse count there is no speed to show.
     const double perPulse = pulses != 0 ? speed2 / pulses : 0.0;
     ui::setCtrlVal(panel, kLambdaSpeed2, perPulse);
-    ui::setCtrlVal(panel, kLambdaSpeed2Milli, perPulse * 1000.0);
+    ui::setCtrlVal(panel, kRpmLambdaMeasuredSpeed, perPulse * 1000.0);
     const double afr = Engine.AFR;
     ui::setCtrlVal(panel, kLambdaAfr18, std::min(afr, 18.0));
     ui::setCtrlVal(panel, kLambdaAfr14, std::min(afr, 14.0));

@@ -508,6 +508,8 @@ void BenamingenHoofdscherm(const char* path) {
         LangBuffer("MAIN_TitleTurnPot", TitleTurnPot),
         LangBuffer("MAIN_TurnPotLeft", TurnPotLeft),
         LangBuffer("MAIN_TurnPotRight", TurnPotRight),
+        LangBuffer("MAIN_NoRatio", NoRatioMessage),
+        LangBuffer("MAIN_PrintFailed", PrintFailedText),
         LangMenuItem("MainM_Program", m, 2),
         LangMenuItem("MainM_Exit", m, 3),
         LangMenuItem("MainM_About", m, 5),
@@ -539,9 +541,9 @@ void BenamingenHoofdscherm(const char* path) {
     // The PID item's dimming comes from the configuration and must survive the relabelling.
     int pidDimmed = 0;
     const bool pidKnown =
-        ui::getMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
+        ui::getMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
     FillLanguageTexts(file, kLangLimit82, texts);
-    if (pidKnown) ui::setMenuBarAttribute(m, kMenuPIDSettings, ui::ATTR_MENU_DIMMED, pidDimmed);
+    if (pidKnown) ui::setMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed);
 }
 
 void ResetStartUpState() {

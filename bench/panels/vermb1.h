@@ -16,7 +16,8 @@
     X(kEditorPanel, 2)                                                                             \
     X(kHourMeterPanel, 8)                                                                          \
     X(kGraphPanel, 3)                                                                              \
-    X(kAutoTestSettingsPanel, 1)
+    X(kAutoTestSettingsPanel, 1)                                                                   \
+    X(kRpmLambdaPanelNumber, 7)
 
 #define VERMB1_MENUBARS(X)                                                                         \
     X(kMainMenuBar, 3)                                                                             \
@@ -73,7 +74,8 @@
     X(kMainEngineLine1, kMainPanel, 48, textmsg)                                                   \
     X(kMainEngineLine2, kMainPanel, 49, textmsg)                                                   \
     X(kMainDescription, kMainPanel, 50, textmsg)                                                   \
-    X(kRecPlayback, kMainPanel, 51, timer) /* playback timer */                                    \
+    X(kRecPlayback, kMainPanel, 51, timer)                                                         \
+    X(kMainPrintCurveButton, kMainPanel, 52, command) /* playback timer */                         \
     X(kMainManualThrottleBox, kMainPanel, 53, checkbox)                                            \
     X(kMainPrintValuesButton, kMainPanel, 54, command)                                             \
     X(kRecRedrawTimer, kMainPanel, 55, timer)                                                      \
@@ -103,6 +105,7 @@
     X(kStatusPicture, kStatusPanel, 11, picture)                                                   \
     X(kPrintGraph, kPlotPanel, 2, graph)                                                           \
     X(kPrintDescription, kPlotPanel, 3, textmsg)                                                   \
+    X(kPrintDate, kPlotPanel, 6, textmsg)                                                          \
     X(kPrintEngineLine1, kPlotPanel, 4, textmsg)                                                   \
     X(kPrintEngineLine2, kPlotPanel, 5, textmsg)                                                   \
     X(kPrintPowerUnit, kPlotPanel, 9, textmsg)                                                     \
@@ -135,20 +138,57 @@
     X(kAtsResetButton, kAutoTestSettingsPanel, 13, command)                                        \
     X(kAtsCloseButton, kAutoTestSettingsPanel, 14, command)                                        \
     X(kEditorCancel, kEditorPanel, 2, command)                                                     \
-    X(kEditorSaveAndClose, kEditorPanel, 3, command)
+    X(kEditorSaveAndClose, kEditorPanel, 3, command)                                               \
+    X(kRpmLambdaCloseButton, kRpmLambdaPanelNumber, 2, command)                                    \
+    X(kLambdaSpeed2, kRpmLambdaPanelNumber, 3, numeric)                                            \
+    X(kLambdaAfr, kRpmLambdaPanelNumber, 4, numeric)                                               \
+    X(kRpmLambdaRatioButton, kRpmLambdaPanelNumber, 5, command)                                    \
+    X(kLambdaAfr18, kRpmLambdaPanelNumber, 9, slide)                                               \
+    X(kLambdaAfr14, kRpmLambdaPanelNumber, 10, slide)                                              \
+    X(kLambdaAfr10, kRpmLambdaPanelNumber, 11, slide)                                              \
+    X(kLambdaAfr12, kRpmLambdaPanelNumber, 12, slide)                                              \
+    X(kRpmLambdaPulses, kRpmLambdaPanelNumber, 15, numeric)                                        \
+    X(kRpmLambdaMeasuredSpeed, kRpmLambdaPanelNumber, 16, numeric)
 
 #define VERMB1_MENU_ITEMS(X)                                                                       \
+    X(kMenuProgram, kMainMenuBar, 2)                                                               \
     X(kMenuExit, kMainMenuBar, 3)                                                                  \
     X(kMenuAbout, kMainMenuBar, 5)                                                                 \
+    X(kMenuSettings, kMainMenuBar, 6)                                                              \
+    X(kMenuSetPoints, kMainMenuBar, 7)                                                             \
     X(kMenuCalibrate, kMainMenuBar, 8)                                                             \
-    X(kMenuPIDSettings, kMainMenuBar, 9)                                                           \
-    X(kMenuAirPressure, kMainMenuBar, 26)                                                          \
+    X(kMenuPID, kMainMenuBar, 9)                                                                   \
+    X(kMenuLanguage, kMainMenuBar, 10)                                                             \
+    X(kMenuLangDutch, kMainMenuBar, 12)                                                            \
+    X(kMenuLangEnglish, kMainMenuBar, 13)                                                          \
+    X(kMenuLangFrench, kMainMenuBar, 14)                                                           \
+    X(kMenuLangGerman, kMainMenuBar, 15)                                                           \
+    X(kMenuSimulateRpm, kMainMenuBar, 17)                                                          \
+    X(kMenuView, kMainMenuBar, 18)                                                                 \
+    X(kMenuFuel, kMainMenuBar, 19)                                                                 \
+    X(kMenuEnergyCalculator, kMainMenuBar, 23)                                                     \
+    X(kMenuHeatBalance, kMainMenuBar, 24)                                                          \
+    X(kMenuQuorix, kMainMenuBar, 25)                                                               \
+    X(kMenuHumidity, kMainMenuBar, 26)                                                             \
+    X(kMenuTemperatures, kMainMenuBar, 27)                                                         \
+    X(kMenuTestPrograms, kMainMenuBar, 31)                                                         \
     X(kMenuEngineName, kMainMenuBar, 32)                                                           \
     X(kMenuSemiAutoTest, kMainMenuBar, 34)                                                         \
     X(kMenuAutoTestSettings, kMainMenuBar, 36)                                                     \
     X(kMenuStartAutoTest, kMainMenuBar, 37)                                                        \
     X(kMenuStopAutoTest, kMainMenuBar, 38)                                                         \
+    X(kMenuDurationTest, kMainMenuBar, 40)                                                         \
+    X(kMenuTestReports, kMainMenuBar, 45)                                                          \
+    X(kMenuExtra, kMainMenuBar, 46)                                                                \
+    X(kMenuEnergyRecorder, kMainMenuBar, 47)                                                       \
+    X(kMenuEnergyFlow, kMainMenuBar, 48)                                                           \
+    X(kMenuTables, kMainMenuBar, 49)                                                               \
+    X(kMenuLogViewer, kMainMenuBar, 50)                                                            \
+    X(kMenuDurationLoadTest, kMainMenuBar, 51)                                                     \
+    X(kMenuEngineLoadTest, kMainMenuBar, 52)                                                       \
+    X(kMenuCurveEditor, kMainMenuBar, 53)                                                          \
     X(kMenuHourMeter, kMainMenuBar, 54)                                                            \
+    X(kMenuRpmLambda, kMainMenuBar, 55)                                                            \
     X(kPowerMenu, kPowerMenuBar, 2)                                                                \
     X(kPowerItemConstant, kPowerMenuBar, 3)  /* constant power; items above it are power laws */   \
     X(kPowerItemFirstLaw, kPowerMenuBar, 5)  /* checked in the panel file */                       \

@@ -16,8 +16,8 @@ using namespace curvetest;
 
 class CurveFile : public CurveFixture {
   protected:
-    int read(const CurveFileSpec& spec, int show = 1, const std::string& name = "in.CRV") {
-        writeFile(name, CurveFileText(spec));
+    int read(const CurveFileSpec& file, int show = 1, const std::string& name = "in.CRV") {
+        writeFile(name, CurveFileText(file));
         return ReadCurveDataFromFile(path(name).c_str(), show);
     }
     std::string written(const std::string& name = "out.CRV") {
@@ -36,7 +36,7 @@ std::vector<std::string> Rows(int n) {
 TEST_F(CurveFile, ReadsEveryShapeOfFileAndWritesTheValidOnesBackRowForRow) {
     struct Case {
         const char* name;
-        CurveFileSpec spec;
+        CurveFileSpec file;
         int points;          // ArrayEnd after reading
         bool writesBackSame; // the data rows written again equal the file's
     };
@@ -77,20 +77,20 @@ TEST_F(CurveFile, ReadsEveryShapeOfFileAndWritesTheValidOnesBackRowForRow) {
         SCOPED_TRACE(c.name);
         ResetCurveGlobals();
         AutoTest[2500 % kAutoTestPoints].Revolutions = 1.0; // left from an earlier curve
-        ASSERT_EQ(read(c.spec), 1);
+        ASSERT_EQ(read(c.file), 1);
         EXPECT_EQ(ArrayEnd, c.points);
         EXPECT_EQ(CurvePath, path("in.CRV"));
-        EXPECT_STREQ(MottxtLine1, c.spec.line1.c_str());
-        EXPECT_STREQ(MottxtLine2, c.spec.line2.c_str());
-        EXPECT_STREQ(MottxtLine3, c.spec.line3.c_str());
-        EXPECT_STREQ(datum, c.spec.date.c_str());
-        EXPECT_EQ(HasAutoTestInfo, c.spec.settings ? 1 : 0);
-        EXPECT_DOUBLE_EQ(StartRPM, c.spec.settings ? 2000.0 : 0.0);
-        EXPECT_DOUBLE_EQ(TimeStable, c.spec.settings ? 1.5 : 0.0);
+        EXPECT_STREQ(MottxtLine1, c.file.line1.c_str());
+        EXPECT_STREQ(MottxtLine2, c.file.line2.c_str());
+        EXPECT_STREQ(MottxtLine3, c.file.line3.c_str());
+        EXPECT_STREQ(datum, c.file.date.c_str());
+        EXPECT_EQ(HasAutoTestInfo, c.file.settings ? 1 : 0);
+        EXPECT_DOUBLE_EQ(StartRPM, c.file.settings ? 2000.0 : 0.0);
+        EXPECT_DOUBLE_EQ(TimeStable, c.file.settings ? 1.5 : 0.0);
         for (int i = c.points; i < kAutoTestPoints; ++i)
             ASSERT_EQ(AutoTest[i].Revolutions, 0.0) << "point " << i;
         if (c.writesBackSame) {
-            EXPECT_EQ(DataRows(written()), c.spec.rows);
+            EXPECT_EQ(DataRows(written()), c.file.rows);
         }
     }
     // The row cut short: what it has, and 0 for the rest.
@@ -102,11 +102,11 @@ TEST_F(CurveFile, ReadsEveryShapeOfFileAndWritesTheValidOnesBackRowForRow) {
 }
 
 TEST_F(CurveFile, AFileCutBeforeItsDataGivesAnEmptyCurve) {
-    CurveFileSpec spec;
-    spec.rows = Rows(4);
-    ASSERT_EQ(read(spec), 1);
+    CurveFileSpec file;
+    file.rows = Rows(4);
+    ASSERT_EQ(read(file), 1);
     ASSERT_EQ(ArrayEnd, 4);
-    std::string text = CurveFileText(spec);
+    std::string text = CurveFileText(file);
     writeFile("cut.CRV", text.substr(0, text.find("Step RPM")));
     ASSERT_EQ(ReadCurveDataFromFile(path("cut.CRV").c_str(), 1), 1);
     EXPECT_EQ(ArrayEnd, 0);
@@ -116,11 +116,11 @@ TEST_F(CurveFile, AFileCutBeforeItsDataGivesAnEmptyCurve) {
 }
 
 TEST_F(CurveFile, FtLbsAndHpInMemoryAreNmAndKwInTheFile) {
-    CurveFileSpec spec;
-    spec.rows = {Row(0, 2000, 100.0, 30.0), Row(1, 3000, 110.0, 40.0)};
+    CurveFileSpec file;
+    file.rows = {Row(0, 2000, 100.0, 30.0), Row(1, 3000, 110.0, 40.0)};
     NM_TO_FTLBS_Factor = kFtLbsPerNm;
     PK_to_HP_Factor = kHpPerKw;
-    ASSERT_EQ(read(spec), 1);
+    ASSERT_EQ(read(file), 1);
     EXPECT_DOUBLE_EQ(AutoTest[1].Torque, 110.0 * kFtLbsPerNm);
     EXPECT_DOUBLE_EQ(AutoTest[1].DinPower, 42.0 * kHpPerKw);
     EXPECT_EQ(Calculate_Torque_footPounds, 1);
@@ -129,7 +129,7 @@ TEST_F(CurveFile, FtLbsAndHpInMemoryAreNmAndKwInTheFile) {
     EXPECT_DOUBLE_EQ(hlp2[1], 115.5 * kFtLbsPerNm);
     EXPECT_DOUBLE_EQ(hlp3[1], 42.0 * kHpPerKw);
 
-    EXPECT_EQ(DataRows(written()), spec.rows);
+    EXPECT_EQ(DataRows(written()), file.rows);
     EXPECT_DOUBLE_EQ(AutoTest[1].Torque, 110.0 * kFtLbsPerNm); // the table keeps its units
     // Read back with the same factors: the same table.
     const TestPoint before = AutoTest[1];
@@ -193,10 +193,10 @@ TEST_F(CurveFile, WriterPutsTheFixedLinesEmptyPointsOutAndTheCommentMarkerLast) 
 }
 
 TEST_F(CurveFile, CorrectionFactorAboveTwoMarksAnUncorrectedRow) {
-    CurveFileSpec spec;
-    spec.rows = {Row(0, 2000, 100, 20, 1.05, 7.0), Row(1, 2500, 110, 30, 3.5, 9.0),
+    CurveFileSpec file;
+    file.rows = {Row(0, 2000, 100, 20, 1.05, 7.0), Row(1, 2500, 110, 30, 3.5, 9.0),
                  "2;3000.0;120.0;40.0;3.5"};
-    ASSERT_EQ(read(spec), 1);
+    ASSERT_EQ(read(file), 1);
     EXPECT_DOUBLE_EQ(AutoTest[0].CorrectionFactor, 1.05);
     EXPECT_DOUBLE_EQ(AutoTest[1].CorrectionFactor, 0.0);
     EXPECT_DOUBLE_EQ(AutoTest[1].Time, 9.0); // its own time field
@@ -205,29 +205,29 @@ TEST_F(CurveFile, CorrectionFactorAboveTwoMarksAnUncorrectedRow) {
     // The last row was uncorrected: the uncorrected columns are plotted, caption 1.00.
     EXPECT_DOUBLE_EQ(hlp2[0], 100.0);
     EXPECT_DOUBLE_EQ(hlp3[2], 40.0);
-    EXPECT_EQ(text(vermbpanl, kMainDescription), spec.date + " DIN CF:1.00");
+    EXPECT_EQ(text(vermbpanl, kMainDescription), file.date + " DIN CF:1.00");
 
-    spec.rows.pop_back();
-    spec.rows.pop_back();
+    file.rows.pop_back();
+    file.rows.pop_back();
     for (int twice = 0; twice < 2; ++twice)
-        ASSERT_EQ(read(spec), 1);
+        ASSERT_EQ(read(file), 1);
     EXPECT_DOUBLE_EQ(hlp2[0], 105.0);
-    EXPECT_EQ(text(vermbpanl, kMainDescription), spec.date + " DIN CF:1.05");
-    EXPECT_EQ(text(plotgraphpanl, kPrintDescription), spec.date + " DIN CF:1.05");
-    EXPECT_EQ(text(vermbpanl, kMainEngineLine1), spec.line1);
-    EXPECT_EQ(text(plotgraphpanl, kPrintEngineLine2), spec.line2);
-    EXPECT_STREQ(datum, spec.date.c_str()); // the caption is not kept in the date
+    EXPECT_EQ(text(vermbpanl, kMainDescription), file.date + " DIN CF:1.05");
+    EXPECT_EQ(text(plotgraphpanl, kPrintDescription), file.date + " DIN CF:1.05");
+    EXPECT_EQ(text(vermbpanl, kMainEngineLine1), file.line1);
+    EXPECT_EQ(text(plotgraphpanl, kPrintEngineLine2), file.line2);
+    EXPECT_STREQ(datum, file.date.c_str()); // the caption is not kept in the date
 }
 
 TEST_F(CurveFile, ShowingAddsTheCurveToBothGraphsOnAutomaticAxes) {
-    CurveFileSpec spec;
-    spec.rows = Rows(5);
-    ASSERT_EQ(read(spec, 0), 1);
+    CurveFileSpec file;
+    file.rows = Rows(5);
+    ASSERT_EQ(read(file, 0), 1);
     EXPECT_TRUE(graph(vermbpanl, kMainGraph).plots.empty());
     EXPECT_EQ(text(vermbpanl, kMainEngineLine1), "");
 
-    ASSERT_EQ(read(spec, 1), 1);
-    ASSERT_EQ(read(spec, 1), 1); // a load adds a curve
+    ASSERT_EQ(read(file, 1), 1);
+    ASSERT_EQ(read(file, 1), 1); // a load adds a curve
     const ui::read::GraphState main = graph(vermbpanl, kMainGraph);
     const ui::read::GraphState print = graph(plotgraphpanl, kPrintGraph);
     ASSERT_EQ(main.plots.size(), 4u);
@@ -270,9 +270,9 @@ TEST_F(CurveFile, EveryMeasuredFieldIsClearedAndPointZerosHydraulicBlockKept) {
     // A row read anew carries nothing of the last curve either.
     AutoTest[1].Humidity = 60.0;
     AutoTest[1].HydraulicPower = 9.0;
-    CurveFileSpec spec;
-    spec.rows = Rows(2);
-    ASSERT_EQ(read(spec), 1);
+    CurveFileSpec file;
+    file.rows = Rows(2);
+    ASSERT_EQ(read(file), 1);
     EXPECT_EQ(AutoTest[1].Humidity, 0.0);
     EXPECT_EQ(AutoTest[1].HydraulicPower, 0.0);
 }
@@ -311,9 +311,9 @@ TEST_F(CurveFile, HydraulicTestSettingsTravelWithTheCurveInHydraulicModeOnly) {
 }
 
 TEST_F(CurveFile, AFileThatCannotBeMadeOrOpenedIsReportedAndChangesNothing) {
-    CurveFileSpec spec;
-    spec.rows = Rows(3);
-    ASSERT_EQ(read(spec), 1);
+    CurveFileSpec file;
+    file.rows = Rows(3);
+    ASSERT_EQ(read(file), 1);
     const std::string loaded = CurvePath;
 
     const std::string unwritable = path("no such folder/out.CRV");
@@ -327,7 +327,7 @@ TEST_F(CurveFile, AFileThatCannotBeMadeOrOpenedIsReportedAndChangesNothing) {
     EXPECT_NE(shown[1].text.find(missing), std::string::npos);
     EXPECT_EQ(CurvePath, loaded);
     EXPECT_EQ(ArrayEnd, 3);
-    EXPECT_STREQ(MottxtLine1, spec.line1.c_str());
+    EXPECT_STREQ(MottxtLine1, file.line1.c_str());
 }
 
 } // namespace

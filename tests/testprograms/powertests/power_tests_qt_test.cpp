@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/qt/qtui.h"
 #include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -75,6 +76,10 @@ TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
         ui::input::commitValue(p, kAtsLowToHigh, 1);
         ui::input::commit(p, kAtsCloseButton);
         ASSERT_TRUE(waitFor([] { return AutoTestPanelHandle == 0; }, 10.0));
+        // The engine identification comes next and runs alone until its OK.
+        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg != 0; }, 10.0));
+        ui::input::commit(panelHandleMotorGeg, kEngineOk);
+        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg == 0; }, 10.0));
 
         ui::input::pickMenuItem(MainMenuBarHandle, kMenuStartAutoTest);
         ASSERT_TRUE(waitFor([] { return AutoTestCVI == 1; }, 10.0));

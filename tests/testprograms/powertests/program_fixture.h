@@ -8,6 +8,7 @@
 #include "sim/plant.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
+#include "bench/panels/vermb2.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ class ProgramFixture : public startuptest::ProgramRun {
         sim_ = std::make_unique<benchsim::Simulator>(options);
         std::string error;
         ASSERT_TRUE(sim_->start(error)) << error;
+    }
+
+    // Settings that can run ask for the engine identification next. It runs alone (the main
+    // menu is dimmed until its OK), so the operator confirms it before going on.
+    void confirmEngineName() {
+        if (panelHandleMotorGeg > 0) press(panelHandleMotorGeg, kEngineOk);
     }
 
     void TearDown() override {
