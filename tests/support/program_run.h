@@ -1,7 +1,7 @@
 #pragma once
 // The whole program run headless in the test's program folder: start-up, the event loop with
-// the test playing the operator, and what follows the loop; and the delivered configuration
-// with some keys changed.
+// the test playing the operator, and what follows the loop; the simulated controller it runs
+// against; and the delivered configuration with some keys changed.
 
 #include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
@@ -14,12 +14,14 @@
 #include "platform/ini/ini.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/ui.h"
+#include "sim/simulator.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace startuptest {
@@ -35,6 +37,7 @@ class ProgramRun : public testsupport::UiTest {
 
     void TearDown() override {
         endLinks();
+        if (sim_) sim_->stop();
         ResetBenchState();
         UiTest::TearDown();
     }
@@ -60,6 +63,17 @@ class ProgramRun : public testsupport::UiTest {
         return VermbankMain();
     }
 
+    // The simulated controller, started before the program so that start-up finds it through
+    // serialports.ini: on port 1, the delivered configuration's port A, unless `options` say
+    // otherwise. It stops after the program's links have ended.
+    void startSimulator(benchsim::Options options = {}) {
+        options.programFolder = programFolder();
+        sim_ = std::make_unique<benchsim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(sim_->start(error)) << error;
+    }
+    std::string sim(const std::string& line) { return sim_->command(line); }
+
     // The delivered configuration with some keys changed.
     void configure(const std::map<std::string, std::string>& keys) {
         ini::Store store;
@@ -69,6 +83,7 @@ class ProgramRun : public testsupport::UiTest {
         ASSERT_TRUE(store.writeFile("tolv.cfg"));
     }
 
+    std::unique_ptr<benchsim::Simulator> sim_;
     bool loopReached_ = false;
     int quitCode_ = -100;
 };

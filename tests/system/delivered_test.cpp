@@ -46,20 +46,7 @@ class Delivered : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-    }
-
-    void TearDown() override {
-        endLinks();
-        if (sim_) sim_->stop();
-        SoftRPMControlOnOff = 1;
-        Nm_ControlOnOff = PowerControlManual = PowerLawModeEnable = SetpointControlMode = 0;
-        ProgramRun::TearDown();
+        startSimulator();
     }
 
     // Runs the program from its start-up to its quit button; `operate` plays the operator once
@@ -71,7 +58,6 @@ class Delivered : public startuptest::ProgramRun {
         });
     }
 
-    std::string sim(const std::string& line) { return sim_->command(line); }
 
     // The mean of what a display shows over `seconds` of ticks.
     double shown(int ctrl, double seconds) {
@@ -91,7 +77,6 @@ class Delivered : public startuptest::ProgramRun {
         return out;
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 // ---- speed ----

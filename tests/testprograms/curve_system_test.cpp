@@ -15,7 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/modbus/modbus.h"
 #include "support/harness.h"
-#include "support/simbench.h"
+#include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/autotest.h"
 #include "bench/panels/vermb1.h"
@@ -32,32 +32,14 @@ namespace {
 
 using namespace curvetest;
 
-class CurveInProgram : public testsupport::UiTest {
+class CurveInProgram : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
-        ResetBenchState();
+        ProgramRun::SetUp();
         UseCurveDefaults();
-        std::string error;
-        ASSERT_TRUE(bench_.start(programFolder(), 1, error)) << error;
+        startSimulator();
+        sim("set noks 1"); // one speed pulse a turn, as the curves below were measured
     }
-    void TearDown() override {
-        ui::loop::setRunHook(nullptr, nullptr);
-        bench_.stop();
-        modbus::destroy(ModBusHandle.exchange(0));
-        ResetBenchState();
-        UiTest::TearDown();
-    }
-    int runProgram(const std::function<void()>& whileRunning) {
-        ui::loop::setRunHook(
-            [&] {
-                whileRunning();
-                return 0;
-            },
-            [](int) {});
-        return VermbankMain();
-    }
-    testsupport::SimBench bench_;
 };
 
 TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
@@ -69,7 +51,7 @@ TEST_F(CurveInProgram, AMeasuredCurveIsSavedLoadedBackAndSavedAgainUnchanged) {
     std::atomic<int> toggles{0};
     std::string saved, again, version;
     runProgram([&] {
-        bench_.command("set throttle 50");
+        sim("set throttle 50");
         advance(3.0);
 
         answerFile(path("Curves/earlier.CRV"));

@@ -3,6 +3,7 @@
 
 #include "bench/BenchState.h"
 #include "report_fixture.h"
+#include "support/program_run.h"
 
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
@@ -12,27 +13,17 @@
 
 namespace {
 
-class ReportInProgram : public testsupport::UiTest {
+class ReportInProgram : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
-        ResetBenchState();
-        fs::setProgramFolder(programFolder());
+        ProgramRun::SetUp();
         // Without a controller plugged in the port does not open; the program goes on.
         writeFile("serialports.ini", "[Ports]\r\n1 = " + path("no-controller") + "\r\n");
-        NM_TO_FTLBS_Factor = 1.0;
-        PK_to_HP_Factor = 1.0;
-        DefaultLang.set(" ");
     }
     void TearDown() override {
-        ui::loop::setRunHook(nullptr, nullptr);
-        StopCommunicationThread();
-        modbus::destroy(ModBusHandle.exchange(0));
+        endLinks();
         EXITREPORT(0, 0, nullptr, 0);
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        myPanel = PanelGeometry{};
-        ResetBenchState();
-        UiTest::TearDown();
+        ProgramRun::TearDown();
     }
 };
 

@@ -44,22 +44,10 @@ class Menus : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
+        startSimulator();
         sim("set noise 0");
     }
 
-    void TearDown() override {
-        endLinks();
-        if (sim_) sim_->stop();
-        ProgramRun::TearDown();
-    }
-
-    std::string sim(const std::string& line) { return sim_->command(line); }
     int bar() const { return MainMenuBarHandle; }
     bool dimmed(int id) { return menuAttr(bar(), id, ui::ATTR_MENU_DIMMED) != 0; }
     bool checked(int id) { return menuAttr(bar(), id, ui::ATTR_CHECKED) != 0; }
@@ -74,7 +62,6 @@ class Menus : public startuptest::ProgramRun {
         return out;
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 // Every item of the bar, collected from the loaded menu bar itself.

@@ -19,27 +19,13 @@ class DeliveredThrottle : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
         ProgramRun::SetUp();
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-    }
-
-    void TearDown() override {
-        endLinks();
-        if (sim_) sim_->stop();
-        Throttle.ControlUnit = 0;
-        Throttle.SetPoint = 0.0;
-        ProgramRun::TearDown();
+        startSimulator();
     }
 
     double simValue(const std::string& name) {
         return std::stod(sim_->command("get " + name).substr(3));
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 TEST_F(DeliveredThrottle, TheSliderDrivesTheThrottleAndAWarningClosesIt) {

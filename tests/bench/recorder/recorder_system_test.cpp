@@ -12,6 +12,7 @@
 #include "platform/ui/frontend.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 
@@ -39,44 +40,16 @@ Samples Take(int n) {
     return s;
 }
 
-class RecorderProgram : public testsupport::UiTest {
+class RecorderProgram : public startuptest::ProgramRun {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
-        ResetBenchState();
-        fs::setProgramFolder(programFolder());
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
-    }
-
-    void TearDown() override {
-        ui::loop::setRunHook(nullptr, nullptr);
-        StopCommunicationThread();
-        if (sim_) sim_->stop();
-        vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = startuplogohandle = 0;
-        ResetBenchState();
-        UiTest::TearDown();
-    }
-
-    int runProgram(const std::function<void()>& operatorActions) {
-        ui::loop::setRunHook(
-            [&] {
-                operatorActions();
-                return 0;
-            },
-            nullptr);
-        return VermbankMain();
+        ProgramRun::SetUp();
+        startSimulator();
     }
 
     std::string state() { return attrText(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT); }
     int tickOn() { return attr(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED); }
     int playbackOn() { return attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED); }
-
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {

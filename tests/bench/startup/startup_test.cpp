@@ -86,6 +86,7 @@ class Startup : public startuptest::ProgramRun {
     void TearDown() override {
         endLinks();
         if (sim_) sim_->stop();
+        sim_.reset();
         ui::setFrontEnd(nullptr);
         ProgramRun::TearDown();
     }
@@ -110,7 +111,6 @@ class Startup : public startuptest::ProgramRun {
     }
 
     std::shared_ptr<RecordingFrontEnd> fe_;
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 using Shown = std::vector<std::pair<std::string, std::string>>;
@@ -349,13 +349,9 @@ TEST_F(Startup, ModBusStartAndStopFailuresAreShownAndTheRunGoesOn) {
 // threads have ended by the time the program returns.
 TEST_F(Startup, LinksRunDuringTheLoopAndTheirThreadsEndBeforeTheProgramReturns) {
     benchsim::Options options;
-    options.programFolder = programFolder();
-    options.port = 1;
     options.modbusPort = 3;
-    sim_ = std::make_unique<benchsim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(sim_->start(error)) << error;
-    ASSERT_EQ(sim_->command("set mb.cooltemp 88"), "ok\n");
+    startSimulator(options);
+    ASSERT_EQ(sim("set mb.cooltemp 88"), "ok\n");
     writeFile("ModBusSettings.ini", "[ModBus]\r\nModBusEnable = 1\r\nComPort = 3\r\n");
 
     int comStatus = 0, tickEnabled = 0;

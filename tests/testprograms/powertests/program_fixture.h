@@ -20,25 +20,13 @@ class ProgramFixture : public startuptest::ProgramRun {
     void SetUp() override {
         ProgramRun::SetUp();
         ResetPowerTestGlobals();
-        benchsim::Options options;
-        options.programFolder = programFolder();
-        options.port = 1;
-        sim_ = std::make_unique<benchsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim_->start(error)) << error;
+        startSimulator();
     }
 
     // Settings that can run ask for the engine identification next. It runs alone (the main
     // menu is dimmed until its OK), so the operator confirms it before going on.
     void confirmEngineName() {
         if (panelHandleMotorGeg > 0) press(panelHandleMotorGeg, kEngineOk);
-    }
-
-    void TearDown() override {
-        endLinks();
-        if (sim_) sim_->stop();
-        ResetPowerTestGlobals();
-        ProgramRun::TearDown();
     }
 
     void sim(const std::string& line) {
@@ -55,7 +43,6 @@ class ProgramFixture : public startuptest::ProgramRun {
         return benchsim::Plant::fullThrottleTorque(rpm) + BrakeLoss(0, 0, rpm, 0.0);
     }
 
-    std::unique_ptr<benchsim::Simulator> sim_;
 };
 
 } // namespace powertest
