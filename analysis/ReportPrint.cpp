@@ -4,7 +4,10 @@
 
 #include "testprograms/autotest.h"
 #include "bench/ConfigSettings.h"
-#include "bench/later.h"
+#include "bench/BrakeCommand.h"
+#include "bench/ControlModes.h"
+#include "bench/Hydraulic.h"
+#include "testprograms/AutoPowerTest.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"

@@ -4,6 +4,8 @@
 
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
+#include "analysis/ViewTmp1.h"
+#include "analysis/fuelcon.h"
 #include "bench/BrakeCommand.h"
 #include "bench/Calibration.h"
 #include "bench/CalibrationWizard.h"
@@ -12,6 +14,7 @@
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
+#include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
@@ -20,14 +23,19 @@
 #include "bench/PowerCorrection.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
+#include "bench/TCPLink.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
 #include "bench/Warnings.h"
-#include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
+#include "settings/SensorConfig.h"
+#include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveGraph.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationTest.h"
+#include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/autotest.h"
 
@@ -55,14 +63,23 @@ void ResetBenchState() {
     ResetModBus();
     ResetEngineInfo();
     ResetMainMenu();
-    ResetStandIns();
+    ResetHydraulic();
+    ResetTCPLink();
+    // settings
+    ResetSettingsDialog();
+    ResetSensorConfig();
     // test programs
     ResetCurveRecord();
     ResetCurveGraphState();
     ResetAutoPowerTestState();
     ResetManualTest();
+    ResetDurationTest();
+    ResetDurationLoadTest();
+    ResetEngineLoadTest();
     // analysis
     ResetHumBaro();
     ResetTestReports();
     ResetReportPrint();
+    ResetFuelConsumption();
+    ResetTemperatureScreen();
 }

@@ -1,7 +1,7 @@
 #include "bench/CalibrationWizard.h"
 
 #include "bench/Calibration.h"
-#include "bench/later.h"
+#include "bench/MainMenu.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"

@@ -11,7 +11,7 @@
 #include "bench/PIDSettings.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
-#include "bench/later.h"
+#include "analysis/HumBaro.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"

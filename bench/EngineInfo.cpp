@@ -3,7 +3,7 @@
 #include "bench/EngineInfo.h"
 
 #include "bench/ControlModes.h"
-#include "bench/later.h"
+#include "bench/MainMenu.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"

@@ -10,7 +10,7 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/Throttle.h"
-#include "bench/later.h"
+#include "settings/ver1sett.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"

@@ -9,7 +9,9 @@
 #include "bench/PowerCorrection.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "bench/later.h"
+#include "analysis/HumBaro.h"
+#include "bench/MainMenu.h"
+#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
 
 #include <algorithm>

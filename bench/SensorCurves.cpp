@@ -4,7 +4,7 @@
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
 #include "bench/SensorChannels.h"
-#include "bench/later.h"
+#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
 #include "platform/maths/maths.h"
 

@@ -8,7 +8,7 @@
 #include "bench/EngineValues.h"
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
-#include "bench/later.h"
+#include "testprograms/EngineLoadTest.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"

@@ -12,7 +12,21 @@
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/Throttle.h"
-#include "bench/later.h"
+#include "analysis/ViewTmp1.h"
+#include "bench/BrakeCommand.h"
+#include "bench/Calibration.h"
+#include "bench/ControlModes.h"
+#include "bench/EngineInfo.h"
+#include "bench/Hydraulic.h"
+#include "bench/MainMenu.h"
+#include "bench/MeasurementTick.h"
+#include "bench/PIDSettings.h"
+#include "bench/TCPLink.h"
+#include "bench/TorqueControl.h"
+#include "settings/SensorConfig.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/CurveGraph.h"
+#include "testprograms/DurationTest.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
@@ -126,13 +140,13 @@ void ReadSpeedColourRamp() {
 
 void ApplyStoredDisplayUnits() {
     if (NM_TO_FTLBS_Factor != 1.0)
-        FTLBS_TOGGLE(vermbpanl, 40, ui::EVENT_COMMIT, nullptr, 0, 0);
+        FTLBS_TOGGLE(vermbpanl, kMainFtLbsButton, ui::EVENT_COMMIT, nullptr, 0, 0);
     else
-        NM_TOGGLE(vermbpanl, 41, ui::EVENT_COMMIT, nullptr, 0, 0);
+        NM_TOGGLE(vermbpanl, kMainNmButton, ui::EVENT_COMMIT, nullptr, 0, 0);
     if (PK_to_HP_Factor != 1.0)
-        PK_TOGGLE(vermbpanl, 42, ui::EVENT_COMMIT, nullptr, 0, 0);
+        PK_TOGGLE(vermbpanl, kMainHpButton, ui::EVENT_COMMIT, nullptr, 0, 0);
     else
-        KW_TOGGLE(vermbpanl, 43, ui::EVENT_COMMIT, nullptr, 0, 0);
+        KW_TOGGLE(vermbpanl, kMainKwButton, ui::EVENT_COMMIT, nullptr, 0, 0);
     if (Hydr.HydrPanel > 0)
         ui::setCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, HydraulicFlowInGPM.load());
 }
@@ -263,7 +277,7 @@ void OpenLinksAndReadSettings() {
     GraphSet.ScalingMode = 1;
     FuelFlowMeter.Total = 0.0;
 
-    ViewTemperatures1(MainMenuBarHandle, 27, nullptr, vermbpanl);
+    ViewTemperatures1(MainMenuBarHandle, kMenuTemperatures, nullptr, vermbpanl);
 
     if (ReadPT100Settings() == 0) ApplyPT100Defaults();
 }

@@ -4,7 +4,7 @@
 
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/later.h"
+#include "bench/MainMenu.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"

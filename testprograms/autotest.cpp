@@ -4,7 +4,10 @@
 
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/later.h"
+#include "analysis/HumBaro.h"
+#include "bench/BrakeCommand.h"
+#include "bench/Hydraulic.h"
+#include "testprograms/AutoPowerTest.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"

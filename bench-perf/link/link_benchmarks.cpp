@@ -11,7 +11,7 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
-#include "bench/later.h"
+#include "bench/ControlModes.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/scripted.h"

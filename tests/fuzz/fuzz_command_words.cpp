@@ -6,7 +6,8 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
-#include "bench/later.h"
+#include "bench/PIDSettings.h"
+#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 #include "bench/panels/popups.h"
 

@@ -13,7 +13,6 @@
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
 #include "bench/TorqueControl.h"
-#include "bench/later.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"

@@ -5,7 +5,9 @@
 
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/later.h"
+#include "bench/BrakeCommand.h"
+#include "bench/Hydraulic.h"
+#include "testprograms/AutoPowerTest.h"
 #include "bench/modes/modes_fixture.h"
 #include "bench/vermban1.h"
 #include "support/harness.h"

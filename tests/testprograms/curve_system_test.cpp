@@ -9,7 +9,6 @@
 #include "bench/EngineInfo.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
-#include "bench/later.h"
 #include "bench/vermban1.h"
 #include "curve_fixture.h"
 #include "platform/files/files.h"

@@ -7,7 +7,7 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/Throttle.h"
-#include "bench/later.h"
+#include "settings/ver1sett.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"

@@ -7,7 +7,6 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
-#include "bench/later.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"

@@ -3,6 +3,9 @@
 // the throttle-actuator blocks and the pause that keeps the main thread's exchanges off the
 // polls.
 
+#include "bench/vermban1.h"
+#include "bench/MeasurementTick.h"
+#include "settings/ver1sett.h"
 #include "link_fixture.h"
 
 #include "platform/core/convert.h"

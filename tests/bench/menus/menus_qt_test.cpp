@@ -4,7 +4,7 @@
 #include "bench/BenchState.h"
 #include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
-#include "bench/later.h"
+#include "bench/ControlModes.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/qt/qtgui.h"

@@ -11,7 +11,7 @@
 #include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
-#include "bench/later.h"
+#include "bench/PIDSettings.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"

@@ -13,7 +13,6 @@
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
-#include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"

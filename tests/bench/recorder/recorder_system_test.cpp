@@ -6,7 +6,7 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
-#include "bench/later.h"
+#include "bench/MainMenu.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"

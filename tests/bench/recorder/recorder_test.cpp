@@ -2,6 +2,10 @@
 // texts, lamps and timers, the samples the tick records, playback onto the chart and meters,
 // and the recording files.
 
+#include "bench/vermban1.h"
+#include "bench/ControlModes.h"
+#include "bench/MeasurementTick.h"
+#include "bench/MainMenu.h"
 #include "bench/tick/tick_fixture.h"
 
 #include "bench/StripChart.h"

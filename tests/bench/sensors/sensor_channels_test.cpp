@@ -1,3 +1,9 @@
+#include "bench/vermban1.h"
+#include "analysis/HumBaro.h"
+#include "bench/Calibration.h"
+#include "bench/MeasurementTick.h"
+#include "bench/MainMenu.h"
+#include "settings/SensorConfig.h"
 #include "sensors_fixture.h"
 
 #include <cmath>

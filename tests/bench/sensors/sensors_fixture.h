@@ -15,7 +15,7 @@
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "bench/later.h"
+#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,10 @@
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
-#include "bench/later.h"
+#include "bench/EngineInfo.h"
+#include "bench/Hydraulic.h"
+#include "bench/MainMenu.h"
+#include "bench/TorqueControl.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -469,11 +472,11 @@ TEST_F(MainScreen, FillerReadsTheFileItIsGivenWithItsLineLimit) {
     BenamingenHoofdscherm("lbs\\Test.lbs");
     EXPECT_EQ(DefaultLang.get(), "lbs\\Frans.lbs");
     EXPECT_EQ(title(vermbpanl), std::string(82 - 12, 'x'));
-    EXPECT_EQ(attrText(vermbpanl, 14, ui::ATTR_LABEL_TEXT), "Second");
+    EXPECT_EQ(attrText(vermbpanl, kMainBrakeSlider, ui::ATTR_LABEL_TEXT), "Second");
 
     // A file that does not exist leaves every text as it was.
     BenamingenHoofdscherm("lbs\\Klingon.lbs");
-    EXPECT_EQ(attrText(vermbpanl, 14, ui::ATTR_LABEL_TEXT), "Second");
+    EXPECT_EQ(attrText(vermbpanl, kMainBrakeSlider, ui::ATTR_LABEL_TEXT), "Second");
 }
 
 TEST_F(MainScreen, CaptionsAreCentredUnderTheirMetersAfterAResize) {
@@ -584,7 +587,7 @@ TEST_F(MainScreen, PanelFilesHoldEveryControlTheProgramAddresses) {
                                  {72, ui::KIND_TEXT_MESSAGE}};
     for (auto [number, kind] : main)
         EXPECT_EQ(attr(vermbpanl, number, ui::ATTR_CTRL_KIND), kind) << number;
-    EXPECT_EQ(ui::read::stripChart(vermbpanl, 68).traces.size(), 5u);
+    EXPECT_EQ(ui::read::stripChart(vermbpanl, kRecChart).traces.size(), 5u);
     EXPECT_EQ(attr(vermbpanl, kRecPlayback, ui::ATTR_ENABLED), 0);
     EXPECT_EQ(panelAttrOf(vermbpanl, ui::ATTR_CLOSE_CTRL), kMainQuitButton);
 

@@ -17,7 +17,6 @@
 #include "bench/SensorCurves.h"
 #include "bench/StripChart.h"
 #include "bench/Warnings.h"
-#include "bench/later.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"

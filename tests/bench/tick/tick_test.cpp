@@ -3,6 +3,15 @@
 // frozen screen of a log replay, the brake-temperature gauge, the recorder's bounds, the set
 // point by source, the manual brake, the hour count and the automatic test's point table end.
 
+#include "bench/vermban1.h"
+#include "bench/ControlModes.h"
+#include "bench/PIDSettings.h"
+#include "bench/BrakeCommand.h"
+#include "bench/MeasurementTick.h"
+#include "testprograms/AutoPowerTest.h"
+#include "bench/StripChart.h"
+#include "bench/Hydraulic.h"
+#include "analysis/ViewTmp1.h"
 #include "tick_fixture.h"
 
 #include "platform/core/convert.h"

@@ -9,7 +9,7 @@
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
 #include "bench/PowerCorrection.h"
-#include "bench/later.h"
+#include "analysis/HumBaro.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
