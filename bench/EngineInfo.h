@@ -3,6 +3,9 @@
 // describe the curve on the screen, in curve files and in reports, and the about box with the
 // program's version.
 
+// The main menu's items that open them: kMenuAbout, kMenuEngineName.
+#include "bench/MainMenu.h"
+
 // ---- "vermb2.uir" ----
 constexpr int kAboutPanel = 1;
 constexpr int kAboutVersion = 4;
@@ -13,10 +16,6 @@ constexpr int kEngineLine2 = 3;
 constexpr int kEngineLine3 = 4;
 constexpr int kEngineOk = 5;
 constexpr int kEngineLineMax = 81; // characters of an engine line
-
-// Main menu items that open them.
-constexpr int kMenuAbout = 5;
-constexpr int kMenuEngineName = 32;
 
 extern int panelHandleMotorGeg; // engine identification, 0 while closed
 extern int panelHandleAboutQVM; // about box, 0 while closed

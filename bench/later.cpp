@@ -46,45 +46,10 @@ std::atomic<int> GeneralPanelHandle{0};
 PT100Range PT100[2] = {{0.0, 5.0, 0.0, 200.0}, {1.0, 5.0, 0.0, 150.0}};
 
 
-std::atomic<int> Simulation{0};
-
-char RecIndRealTime[84] = "Real time";
-char RecIndRecording[84] = "Recording";
-char RecIndPause[84] = "Pause";
-char RecIndPlay[84] = "Play";
-char RecIndDblSpeed[84] = "Double speed";
-char RecIndNoData[84] = "No data";
-char OpenYourFile[84] = "Open your file";
-char SaveYourFile[84] = "Save your file";
-
 void Read_Hydraulic_Settings()
 {
     // Filled in later.
 }
-
-void LanguageChecked()
-{
-    // Filled in later.
-}
-
-void SetSettingsForMenubar()
-{
-    // Filled in later.
-}
-
-void DisableMenubarEddyC(int)
-{
-    // Filled in later.
-}
-
-void DisableMenubarEddyCexPow(int dim)
-{
-    // Filled in later, with the rest of the main menu's dimming.
-    for (int item : {2, 18, 6, 34, 36, 37, 32, 45, 40})
-        ui::setMenuBarAttribute(MainMenuBarHandle, item, ui::ATTR_MENU_DIMMED, dim);
-    ui::setMenuBarAttribute(MainMenuBarHandle, 38, ui::ATTR_MENU_DIMMED, dim ? 0 : 1);
-}
-
 
 void CheckTCPreg()
 {

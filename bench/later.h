@@ -98,31 +98,13 @@ struct PT100Range {
 };
 extern PT100Range PT100[2];
 
-// ---- main menu ----
-extern std::atomic<int> Simulation; // 1 while the speed simulation item is checked
-
-// ---- main-screen text buffers, filled by the main screen's label filler ----
-extern char RecIndRealTime[84]; // recorder states, the label of the index display
-extern char RecIndRecording[84];
-extern char RecIndPause[84];
-extern char RecIndPlay[84];
-extern char RecIndDblSpeed[84];
-extern char RecIndNoData[84];
-extern char OpenYourFile[84]; // titles of the file dialogs
-extern char SaveYourFile[84];
+// The main menu, its dimming rules and the main screen's text buffers have their own module now.
+#include "bench/MainMenu.h"
 // The about box's title has its module now.
 #include "bench/EngineInfo.h"
 
 // ---- hydraulic pump test mode ----
 void Read_Hydraulic_Settings();
-
-// ---- main menu ----
-void LanguageChecked();
-void SetSettingsForMenubar();
-void DisableMenubarEddyC(int dim); // 1 dims the main menu's top entries, 0 undims them
-// The automatic test's menu state: 1 dims every entry that must wait for the test's end and
-// makes its stop item usable, 0 the other way round.
-void DisableMenubarEddyCexPow(int dim);
 
 // ---- TCP link ----
 void CheckTCPreg();

@@ -510,6 +510,8 @@ void BenamingenHoofdscherm(const char* path) {
         LangBuffer("MAIN_TitleTurnPot", TitleTurnPot),
         LangBuffer("MAIN_TurnPotLeft", TurnPotLeft),
         LangBuffer("MAIN_TurnPotRight", TurnPotRight),
+        LangBuffer("MAIN_NoRatio", NoRatioMessage),
+        LangBuffer("MAIN_PrintFailed", PrintFailedText),
         LangMenuItem("MainM_Program", m, 2),
         LangMenuItem("MainM_Exit", m, 3),
         LangMenuItem("MainM_About", m, 5),

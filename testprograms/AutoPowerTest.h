@@ -3,6 +3,7 @@
 // the checks a start must pass, the start and stop of the test, and the stability test the
 // measurement tick asks before it averages a point. The stepping and averaging run in the tick.
 
+#include "bench/MainMenu.h" // the main menu's item numbers
 #include "testprograms/autotest.h"
 
 #include <atomic>
@@ -64,10 +65,6 @@ constexpr int kAtsMenuSettings = 6;
 constexpr int kAtsMenuReset = 7;
 // The status panel's stable lamp.
 constexpr int kStatusStableLamp = 8;
-// Main-menu items of the test.
-constexpr int kMenuAutoTestSettings = 36;
-constexpr int kMenuStartAutoTest = 37;
-constexpr int kMenuStopAutoTest = 38;
 
 // ---- the checks a start must pass ----
 

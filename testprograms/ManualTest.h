@@ -4,6 +4,7 @@
 // direction, one of 48 fixed speeds. On the operator's command the points become the curve in
 // memory and are plotted. While the test is open its menu bar replaces the main menu bar.
 
+#include "bench/MainMenu.h" // the main menu's item numbers
 #include "testprograms/autotest.h"
 
 #include <atomic>
@@ -71,8 +72,6 @@ constexpr int kSemiMessage1 = 2;
 constexpr int kSemiMessage2 = 3;
 constexpr int kSemiYes = 4;
 constexpr int kSemiNo = 5;
-// The main menu's item of the test.
-constexpr int kMenuSemiAutoTest = 34;
 
 // One tick of the test, from the measurement tick while the log panel is loaded: the tick's
 // speed, its (corrected) engine torque and power, the coolant temperature and oil pressure.

@@ -321,6 +321,11 @@ bool Gui::eventFilter(QObject* obj, QEvent* ev) {
         auto* ke = static_cast<QKeyEvent*>(ev);
         if (const int key = modelKey(ke->key(), ke->modifiers(), ke->text()))
             input::keyPress(a->handle(), key);
+        // Esc closes a dialog as its close box does; the main window (it has the menu bar)
+        // and the panels inside it are never closed by a stray key.
+        if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier)
+            if (auto* pw = dynamic_cast<PanelWindow*>(w->window()); pw && pw->menuBarHandle() == 0)
+                input::closePanel(pw->area()->handle());
         return false;
     }
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||

@@ -305,6 +305,39 @@ void shapeOf(const std::vector<read::MenuItem>& items, std::string& out) {
     }
 }
 
+} // namespace
+
+std::vector<QString> withMnemonics(const std::vector<std::string>& names) {
+    std::vector<QString> out;
+    QString taken;
+    for (const std::string& n : names) {
+        QString name = toQt(n);
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] == QLatin1Char('&')) {
+                ++i; // a literal '&'
+                continue;
+            }
+            const QChar key = name[i].toLower();
+            if (!key.isLetterOrNumber() || taken.contains(key)) continue;
+            taken += key;
+            name.insert(i, QLatin1Char('&'));
+            break;
+        }
+        out.push_back(name);
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<std::string> namesOf(const read::MenuBarState& mb) {
+    std::vector<std::string> names;
+    for (const read::Menu& m : mb.menus)
+        names.push_back(m.name);
+    return names;
+}
+
 std::string shapeOf(const read::MenuBarState& mb) {
     std::string out = std::to_string(mb.handle) + ':';
     for (const read::Menu& m : mb.menus) {
@@ -325,13 +358,12 @@ void PanelWindow::rebuildMenuBar() {
     const std::string shape = mb.valid ? shapeOf(mb) : std::string();
     if (menuBar_ && bar == bar_ && shape == shape_) {
         // Same menus: names, marks and dimming change in place, so an open menu stays open.
+        const std::vector<QString> names = withMnemonics(namesOf(mb));
         for (QAction* a : menuBar_->actions()) {
-            for (const read::Menu& m : mb.menus)
-                if (a->data().toInt() == m.id) {
-                    QString name = toQt(m.name);
-                    name.replace(QLatin1Char('&'), QLatin1String("&&"));
-                    a->setText(name);
-                    a->setEnabled(!m.dimmed);
+            for (std::size_t i = 0; i < mb.menus.size(); ++i)
+                if (a->data().toInt() == mb.menus[i].id) {
+                    a->setText(names[i]);
+                    a->setEnabled(!mb.menus[i].dimmed);
                 }
             if (a->menu()) refreshMenu(a->menu(), mb);
         }
@@ -345,10 +377,10 @@ void PanelWindow::rebuildMenuBar() {
     if (mb.valid) {
         menuBar_ = new QMenuBar(this);
         menuBar_->setContextMenuPolicy(Qt::NoContextMenu);
-        for (const read::Menu& m : mb.menus) {
-            QString name = toQt(m.name);
-            name.replace(QLatin1Char('&'), QLatin1String("&&"));
-            QMenu* menu = menuBar_->addMenu(name);
+        const std::vector<QString> names = withMnemonics(namesOf(mb));
+        for (std::size_t i = 0; i < mb.menus.size(); ++i) {
+            const read::Menu& m = mb.menus[i];
+            QMenu* menu = menuBar_->addMenu(names[i]);
             menu->menuAction()->setData(m.id);
             menu->menuAction()->setEnabled(!m.dimmed);
             fillMenu(menu, bar, m.items, [bar](int id) { input::pickMenuItem(bar, id); });
@@ -399,15 +431,23 @@ const read::MenuItem* findItem(const std::vector<read::MenuItem>& items, int id)
 } // namespace
 
 void refreshMenu(QMenu* menu, const read::MenuBarState& mb) {
+    std::vector<std::pair<QAction*, const read::MenuItem*>> shown;
     for (QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->data().isValid()) continue;
         const int id = a->data().toInt();
         const read::MenuItem* it = nullptr;
         for (const read::Menu& m : mb.menus)
             if ((it = findItem(m.items, id))) break;
-        if (!it) continue;
-        QString name = toQt(it->name);
-        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        if (it) shown.emplace_back(a, it);
+    }
+    std::vector<std::string> plain;
+    for (const auto& s : shown)
+        plain.push_back(s.second->name);
+    const std::vector<QString> names = withMnemonics(plain);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QAction* a = shown[i].first;
+        const read::MenuItem* it = shown[i].second;
+        const QString& name = names[i];
         if (a->text() != name) a->setText(name);
         a->setEnabled(!it->dimmed);
         if (a->menu())
@@ -421,13 +461,17 @@ void refreshMenu(QMenu* menu, const read::MenuBarState& mb) {
 
 void fillMenu(QMenu* menu, int menuBar, const std::vector<read::MenuItem>& items,
               const std::function<void(int)>& pick) {
+    std::vector<std::string> plain;
+    for (const read::MenuItem& it : items)
+        if (!it.separator) plain.push_back(it.name);
+    const std::vector<QString> names = withMnemonics(plain);
+    std::size_t next = 0;
     for (const read::MenuItem& it : items) {
         if (it.separator) {
             menu->addSeparator();
             continue;
         }
-        QString name = toQt(it.name);
-        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString& name = names[next++];
         if (!it.submenu.empty()) {
             QMenu* sub = menu->addMenu(name);
             sub->menuAction()->setData(it.id);

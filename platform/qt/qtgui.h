@@ -174,6 +174,9 @@ class PanelWindow : public QWidget {
     bool modal_ = false, floating_ = false, shown_ = false;
 };
 
+// The names of one menu level, each with a keyboard mnemonic of its own (Alt+letter): the first
+// letter or digit that no earlier name of the level has taken; a literal '&' stays one.
+std::vector<QString> withMnemonics(const std::vector<std::string>& names);
 // Updates names, check marks and dimming of a filled menu (and its submenus) from the bar.
 void refreshMenu(QMenu* menu, const read::MenuBarState& bar);
 // Fills a QMenu from a model menu; picking an item calls `pick` with its id. Each time the menu

@@ -466,6 +466,8 @@ TEST_F(Delivered, ADamagedConfigurationIsSetAsideAndRestored) {
 // ---- main menu ----
 
 TEST_F(Delivered, TheMenuOpensTheBuiltWindowsAndExits) {
+    // The delivered configuration switches the humidity sensors off, which dims their item.
+    configure({{"AllowHumidityPress", "1"}});
     int humidity = 0, wizard = 0;
     runProgram([&] {
         pickMenu(MainMenuBarHandle, kMenuAirPressure);

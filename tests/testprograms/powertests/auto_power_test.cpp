@@ -204,6 +204,7 @@ TEST_F(AutoPowerTest, ClosingTheSettingsChecksThemAndEnablesTheStart) {
     pick(again, kAtsDeviationRing, 3);
     pick(again, kAtsStableRing, 3);
     press(again, kAtsCloseButton);
+    confirmEngineName();
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(startItemDimmed(), 0);
     EXPECT_EQ(StepRPM, 500.0);
@@ -246,6 +247,7 @@ TEST_F(AutoPowerTest, SettingsFilesKeepAllEightValuesAndTheLastOneOpensAgain) {
     EXPECT_EQ(num(p, kAtsStepRing), 500.0);
     EXPECT_EQ(num(p, kAtsHighToLow), 1.0);
     press(p, kAtsCloseButton);
+    confirmEngineName();
 
     // The file is remembered in tolv.cfg and read when the panel opens again.
     ini::Store config;

@@ -6,6 +6,7 @@
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
 #include "bench/PowerCorrection.h"
 #include "bench/later.h"
@@ -72,6 +73,12 @@ class PowerFixture : public testsupport::UiTest {
         statuspanelhandle = ui::loadPanel(vermbpanl, "vermb1.uir", 10);
         plotgraphpanl = ui::loadPanel(0, "vermb1.uir", 4);
         ASSERT_GT(statuspanelhandle, 0) << ui::lastError();
+    }
+
+    // Settings that can run ask for the engine identification next. It runs alone (the main
+    // menu is dimmed until its OK), so the operator confirms it before going on.
+    void confirmEngineName() {
+        if (panelHandleMotorGeg > 0) press(panelHandleMotorGeg, kEngineOk);
     }
 
     void TearDown() override {

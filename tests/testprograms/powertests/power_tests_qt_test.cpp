@@ -74,6 +74,10 @@ TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
         ui::input::commitValue(p, kAtsLowToHigh, 1);
         ui::input::commit(p, kAtsCloseButton);
         ASSERT_TRUE(waitFor([] { return AutoTestPanelHandle == 0; }, 10.0));
+        // The engine identification comes next and runs alone until its OK.
+        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg != 0; }, 10.0));
+        ui::input::commit(panelHandleMotorGeg, kEngineOk);
+        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg == 0; }, 10.0));
 
         ui::input::pickMenuItem(MainMenuBarHandle, kMenuStartAutoTest);
         ASSERT_TRUE(waitFor([] { return AutoTestCVI == 1; }, 10.0));

@@ -57,6 +57,7 @@ class PowerTestsSystem : public powertest::ProgramFixture {
         commit(p, lowToHigh ? kAtsLowToHigh : kAtsHighToLow, 1);
         press(p, kAtsCloseButton);
         EXPECT_EQ(AutoTestPanelHandle, 0);
+        confirmEngineName();
     }
 };
 

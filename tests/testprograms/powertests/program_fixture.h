@@ -27,6 +27,12 @@ class ProgramFixture : public startuptest::ProgramRun {
         ASSERT_TRUE(sim_->start(error)) << error;
     }
 
+    // Settings that can run ask for the engine identification next. It runs alone (the main
+    // menu is dimmed until its OK), so the operator confirms it before going on.
+    void confirmEngineName() {
+        if (panelHandleMotorGeg > 0) press(panelHandleMotorGeg, kEngineOk);
+    }
+
     void TearDown() override {
         endLinks();
         if (sim_) sim_->stop();

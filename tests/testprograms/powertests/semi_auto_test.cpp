@@ -33,7 +33,12 @@ class SemiAuto : public PowerFixture {
             s.putInt(kSemiAutoSection, "Catch Area", catchArea);
             s.putInt(kSemiAutoSection, "Test Direction", direction);
         });
-        pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
+        // The test runs alone: while it is open the menu is dimmed, and it is only shown again.
+        if (pwrcrvlogpanel == 0)
+            pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
+        else
+            SEMIAUTOTST(MainMenuBarHandle, kMenuSemiAutoTest, nullptr, vermbpanl);
+        settle();
         log_ = pwrcrvlogpanel;
         ASSERT_GT(log_, 0);
         bar_ = ui::getPanelMenuBar(vermbpanl);

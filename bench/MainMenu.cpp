@@ -1,0 +1,348 @@
+// The main menu, its dimming rules, the language switch, the engine-speed and lambda panel, the
+// power-curve print and the speed simulation.
+
+#include "bench/MainMenu.h"
+
+#include "analysis/HumBaro.h"
+#include "bench/ConfigSettings.h"
+#include "bench/MicroProcessor.h"
+#include "bench/StripChart.h"
+#include "bench/later.h"
+#include "bench/vermFIO.h"
+#include "bench/vermban1.h"
+#include "platform/clock/clock.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/ui.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::atomic<int> Simulation{0};
+
+char RecIndRealTime[84] = "Real time";
+char RecIndRecording[84] = "Recording";
+char RecIndPause[84] = "Pause";
+char RecIndPlay[84] = "Play";
+char RecIndDblSpeed[84] = "Double speed";
+char RecIndNoData[84] = "No data";
+char OpenYourFile[84] = "Open your file";
+char SaveYourFile[84] = "Save your file";
+char NoRatioMessage[84] = "No ratio: engine speed or speed count is 0";
+char PrintFailedText[84] = "The power curve could not be printed";
+
+// The panel file's items in its order, with the names it binds.
+const MainMenuEntry kMainMenuEntries[] = {
+    {kMenuAbout, "AboutQVM"},
+    {kMenuExit, "QuitVermb1"},
+    {kMenuSetPoints, "SetPoints"},
+    {kMenuCalibrate, "CalibrateBrake"},
+    {kMenuPID, "PIDSETT"},
+    {kMenuLangDutch, "SetLangDutch"},
+    {kMenuLangEnglish, "SetLangEnglish"},
+    {kMenuLangFrench, "SetLangFrance"},
+    {kMenuLangGerman, "SetLangGerman"},
+    {kMenuSimulateRpm, "SIMULATE_RPM"},
+    {kMenuFuel, "FuelConsumption"},
+    {kMenuEnergyCalculator, "ENRGY_CALCULATOR"},
+    {kMenuEnergyRecorder, "ENRGY_RECORDER"},
+    {kMenuEnergyFlow, "ENERGY_FLOW"},
+    {kMenuHeatBalance, "HeatBalance"},
+    {kMenuQuorix, "Quorix1000"},
+    {kMenuHumidity, "PressureHumdity"},
+    {kMenuTemperatures, "ViewTemperatures1"},
+    {kMenuTables, "ViewTables"},
+    {kMenuLogViewer, "LOG_VIEW"},
+    {kMenuEngineName, "SetEngineName"},
+    {kMenuSemiAutoTest, "SEMIAUTOTST"},
+    {kMenuAutoTestSettings, "AutoTestSettings"},
+    {kMenuStartAutoTest, "StartAutoTest"},
+    {kMenuStopAutoTest, "CANCAUTOTST"},
+    {kMenuDurationTest, "EDITRUNDUURTEST"},
+    {kMenuDurationLoadTest, "RUN_DURATIONLOADTEST"},
+    {kMenuEngineLoadTest, "ENGINELOADTEST"},
+    {kMenuCurveEditor, "CURVE_EDIT"},
+    {kMenuTestReports, "TESTREPORTS"},
+    {kMenuHourMeter, "RUNTIME_ENG"},
+    {kMenuRpmLambda, "ENG_RPM_LAM"},
+};
+const int kMainMenuEntryCount = sizeof kMainMenuEntries / sizeof kMainMenuEntries[0];
+
+namespace {
+
+constexpr const char* kPanelFile = "vermb1.uir";
+constexpr int kMainStripChart = 68; // the engine-speed panel takes its place
+constexpr int kPlotDateText = 6;
+constexpr int kPlotGraph = 2;
+constexpr const char* kPulsesValue = "Pulses per 360 degrees";
+
+// Items that stay dimmed even when a module binds them. The settings dialog and the controller
+// PID settings reprogram the bench, so they open only behind the settings password, whose check
+// is not in the program yet. Heat balance and the Quorix item have nothing to open.
+constexpr int kHeldBack[] = {kMenuSetPoints, kMenuPID, kMenuHeatBalance, kMenuQuorix};
+
+const char* CallbackOf(int item) {
+    for (const MainMenuEntry& e : kMainMenuEntries)
+        if (e.item == item) return e.callback;
+    return nullptr;
+}
+
+void DimMenu(int menu, int dim) {
+    ui::setMenuBarAttribute(MainMenuBarHandle, menu, ui::ATTR_MENU_DIMMED, dim != 0 ? 1 : 0);
+}
+
+// Every rule goes through here, so that no rule can bring an item to life that has nothing
+// behind it.
+void DimItem(int item, bool dim) {
+    ui::setMenuBarAttribute(MainMenuBarHandle, item, ui::ATTR_MENU_DIMMED,
+                            dim || !MainMenuItemBuilt(item) ? 1 : 0);
+}
+
+void DimUnbuiltItems() {
+    for (const MainMenuEntry& e : kMainMenuEntries)
+        if (!MainMenuItemBuilt(e.item)) DimItem(e.item, true);
+}
+
+// ---- relabelling what is open ----
+
+std::vector<std::string> RecorderStates() {
+    return {RecIndRealTime, RecIndRecording, RecIndPause, RecIndPlay, RecIndDblSpeed, RecIndNoData};
+}
+
+// The recorder's state shown on the index display comes out of a text buffer: the buffers take
+// the new language, and what was shown from them follows.
+void RelabelMainScreen(const char* file) {
+    std::string label;
+    ui::getCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, label);
+    const std::vector<std::string> before = RecorderStates();
+    BenamingenHoofdscherm(file);
+    const std::vector<std::string> after = RecorderStates();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] == label) {
+            ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, after[i]);
+            break;
+        }
+}
+
+// Every window with texts of its own that can be open while the menu is usable follows the
+// switch, not only the main screen (the windows that run alone dim the menu). Each filler reads
+// the stored choice, so this runs after it has been stored.
+void RelabelOpenPanels() {
+    if (Hum_BaroPanel != 0) BenamingenHumBaroPanel();
+}
+
+struct Language {
+    int item;
+    const char* file;
+};
+constexpr Language kLanguages[] = {{kMenuLangDutch, "lbs\\Neder.lbs"},
+                                   {kMenuLangEnglish, "lbs\\Engels.lbs"},
+                                   {kMenuLangFrench, "lbs\\Frans.lbs"},
+                                   {kMenuLangGerman, "lbs\\Duits.lbs"}};
+
+int SwitchLanguage(int item) {
+    const char* file = nullptr;
+    for (const Language& l : kLanguages)
+        if (l.item == item) file = l.file;
+    if (file == nullptr) return 0;
+    RelabelMainScreen(file);
+    if (!WriteLanguageSett(file)) ReportNotSaved(kConfigFile, "The language choice is");
+    RelabelOpenPanels();
+    SetSettingsForMenubar();
+    SetBalloonsLanguage(vermbpanl);
+    for (const Language& l : kLanguages)
+        ui::setMenuBarAttribute(MainMenuBarHandle, l.item, ui::ATTR_CHECKED, l.item == item);
+    return 0;
+}
+
+const bool callbacksRegistered = [] {
+    ui::registerCallback("SetLangDutch", SetLangDutch);
+    ui::registerCallback("SetLangEnglish", SetLangEnglish);
+    ui::registerCallback("SetLangFrance", SetLangFrance);
+    ui::registerCallback("SetLangGerman", SetLangGerman);
+    ui::registerCallback("SIMULATE_RPM", SIMULATE_RPM);
+    ui::registerCallback("ENG_RPM_LAM", ENG_RPM_LAM);
+    ui::registerCallback("CLOSE_TKM_PANEL", CLOSE_TKM_PANEL);
+    ui::registerCallback("AUTO_RATIO", AUTO_RATIO);
+    ui::registerCallback("PrintPwrCurve", PrintPwrCurve);
+    return true;
+}();
+
+} // namespace
+
+bool MainMenuItemBuilt(int item) {
+    for (int held : kHeldBack)
+        if (held == item) return false;
+    const char* name = CallbackOf(item);
+    return name != nullptr && ui::findMenuCallback(name) != nullptr;
+}
+
+// ---- the dimming rules ----
+
+void DisableMenubarEddyC(int dim) {
+    for (int menu : {kMenuProgram, kMenuView, kMenuSettings, kMenuTestPrograms, kMenuExtra})
+        DimMenu(menu, dim);
+}
+
+void DisableMenubarEddyCexPow(int dim) {
+    for (int menu : {kMenuProgram, kMenuView, kMenuSettings})
+        DimMenu(menu, dim);
+    // A test that is switched off in the configuration stays off when the automatic test ends.
+    DimItem(kMenuSemiAutoTest, dim != 0 || AllowSemiAutotest == 0);
+    DimItem(kMenuAutoTestSettings, dim != 0 || AllowAutotest == 0);
+    for (int item : {kMenuStartAutoTest, kMenuEngineName, kMenuTestReports, kMenuDurationTest})
+        DimItem(item, dim != 0);
+    DimItem(kMenuStopAutoTest, dim == 0);
+}
+
+void SetSettingsForMenubar() {
+    DimUnbuiltItems();
+    const struct {
+        const char* key;
+        std::atomic<int>& flag;
+        int item;
+    } switches[] = {
+        {"Quorix1000", QuorixOnOff, kMenuQuorix},
+        {"HeatBalance", HeatbOnOff, kMenuHeatBalance},
+        {"Fuelconsumption", Fuelconsumption, kMenuFuel},
+        {"Temperatures", Temperatures, kMenuTemperatures},
+        {"AllowHumidityPress", AllowHumidityPress, kMenuHumidity},
+        {"AllowAutotest", AllowAutotest, kMenuAutoTestSettings},
+        {"AllowSemiAutotest", AllowSemiAutotest, kMenuSemiAutoTest},
+        {"RPMcontroller", RPMcontroller, kMenuPID},
+    };
+    for (const auto& s : switches) {
+        ReadSingleSettInt(s.key, &s.flag);
+        DimItem(s.item, s.flag == 0);
+    }
+    // Undimmed only by DisableMenubarEddyC(0).
+    if (AllowAutotest == 0 && AllowSemiAutotest == 0) DimMenu(kMenuTestPrograms, 1);
+}
+
+// ---- language ----
+
+void LanguageChecked() {
+    const std::string current = DefaultLang.get();
+    for (const Language& l : kLanguages)
+        if (current == l.file)
+            ui::setMenuBarAttribute(MainMenuBarHandle, l.item, ui::ATTR_CHECKED, 1);
+}
+
+int SetLangDutch(int, int, void*, int) {
+    return SwitchLanguage(kMenuLangDutch);
+}
+
+int SetLangEnglish(int, int, void*, int) {
+    return SwitchLanguage(kMenuLangEnglish);
+}
+
+int SetLangFrance(int, int, void*, int) {
+    return SwitchLanguage(kMenuLangFrench);
+}
+
+int SetLangGerman(int, int, void*, int) {
+    return SwitchLanguage(kMenuLangGerman);
+}
+
+// ---- other items ----
+
+int SIMULATE_RPM(int menuBar, int menuItem, void*, int) {
+    int checked = 0;
+    ui::getMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
+    checked = checked != 0 ? 0 : 1;
+    ui::setMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
+    Simulation = checked;
+    return 0;
+}
+
+// ---- engine-speed and lambda panel ----
+
+int ENG_RPM_LAM(int, int, void*, int) {
+    if (const int open = Panel[PanelEngineRpmLambda]; open != 0) {
+        ui::displayPanel(open);
+        return 0;
+    }
+    const int panel = ui::loadPanel(vermbpanl, kPanelFile, kRpmLambdaPanelNumber);
+    if (panel <= 0) {
+        ui::messagePopup("", "Cannot find panel or file to load!");
+        return 0;
+    }
+    // Without a stored count the panel file's count stands.
+    std::uint32_t pulses = 0;
+    if (reg::readDword(reg::Root::LocalMachine, reg::kLastUsedKey, kPulsesValue, pulses))
+        ui::setCtrlVal(panel, kRpmLambdaPulses, pulses);
+    int top = 0, left = 0, width = 0, height = 0;
+    ui::getCtrlAttribute(vermbpanl, kMainStripChart, ui::ATTR_TOP, top);
+    ui::getCtrlAttribute(vermbpanl, kMainStripChart, ui::ATTR_LEFT, left);
+    ui::getCtrlAttribute(vermbpanl, kMainStripChart, ui::ATTR_WIDTH, width);
+    ui::getCtrlAttribute(vermbpanl, kMainStripChart, ui::ATTR_HEIGHT, height);
+    ui::setPanelAttribute(panel, ui::ATTR_TOP, top);
+    ui::setPanelAttribute(panel, ui::ATTR_LEFT, left);
+    ui::setPanelAttribute(panel, ui::ATTR_WIDTH, width);
+    ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, height);
+    Panel[PanelEngineRpmLambda] = panel;
+    ui::displayPanel(panel);
+    return 0;
+}
+
+int CLOSE_TKM_PANEL(int panel, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    std::uint32_t pulses = 0;
+    ui::getCtrlVal(panel, kRpmLambdaPulses, pulses);
+    // The tick stops filling the panel before it goes.
+    Panel[PanelEngineRpmLambda] = 0;
+    ui::discardPanel(panel);
+    if (!reg::writeDword(reg::Root::LocalMachine, reg::kLastUsedKey, kPulsesValue, pulses))
+        ReportNotSaved(reg::kFileName, "The pulses per 360 degrees are");
+    return 0;
+}
+
+int AUTO_RATIO(int panel, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    double speed = 0.0;
+    ui::getCtrlVal(panel, kRpmLambdaMeasuredSpeed, speed);
+    const double count = Daq.SpeedCount;
+    // A standing drum gives no count, and a ratio of 0 or infinity would stop every speed
+    // reading: the stored ratio stays.
+    const double ratio = speed / count;
+    if (!(speed > 0.0) || !(count > 0.0) || !std::isfinite(ratio)) {
+        ui::messagePopup("", NoRatioMessage);
+        return 0;
+    }
+    Program.Ratio = ratio;
+    if (!WriteSingleSett("Ratio Engine/Drum", ratio))
+        ReportNotSaved(kConfigFile, "The engine/drum ratio is");
+    return 0;
+}
+
+// ---- printing the power curve ----
+
+int PrintPwrCurve(int, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    ui::PrintOptions options;
+    options.withDialog = true;
+    int rc = ui::OK;
+    if (Hydr.ShowHydraulic == 1 && Hydr.HydrPanel > 0) {
+        rc = ui::printPanel(vermbpanl, options);
+    } else {
+        // Day first: the platform's date reads month-day-year.
+        const std::string date = clk::dateString();
+        std::string stamp = date.substr(3, 2) + "-" + date.substr(0, 2) + date.substr(5, 5);
+        stamp += "  " + clk::timeString().substr(0, 10);
+        ui::setCtrlVal(plotgraphpanl, kPlotDateText, stamp);
+        ui::setCtrlAttribute(plotgraphpanl, kPlotGraph, ui::ATTR_PLOT_BGCOLOR, 0xFFFFFF);
+        rc = ui::printPanel(plotgraphpanl, options);
+    }
+    if (rc < 0 && rc != ui::ERR_CANCELLED) ui::messagePopup("", PrintFailedText);
+    return 0;
+}
+
+// ---- tool-tip hooks ----
+
+void EnableToolTipsPanel1(int) {}
+void EnableToolTipsPanel2(int) {}
+void EnableToolTipsPanel3(int) {}
+void EnableToolTipsPanel4(int) {}
+void EnableToolTipsPanel5(int) {}
+void SetBalloonsLanguage(int) {}
