@@ -655,16 +655,7 @@ int SaveCurveComments(const std::string& path, const std::vector<std::string>& l
     std::string bytes;
     if (path.empty() || !fs::readAll(path, bytes)) return 0;
     std::string out;
-    std::size_t at = 0, marker = std::string::npos;
-    while (at < bytes.size()) {
-        if (bytes.compare(at, 2, "#C") == 0) {
-            marker = at;
-            break;
-        }
-        const std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
+    const std::size_t marker = CurveCommentsStart(bytes);
     if (marker != std::string::npos)
         out = bytes.substr(0, marker);
     else

@@ -349,19 +349,10 @@ std::string CurrentCurvePath() {
 } // namespace
 
 std::vector<std::string> ReadCurveComments(const std::string& path) {
-    std::vector<std::string> lines;
-    if (path.empty()) return lines;
+    std::string bytes;
+    if (path.empty() || !fs::readAll(path, bytes)) return {};
     // Lines are read whole: a comment is the operator's own text and must come back as saved.
-    fs::LineReader reader(path, fs::LineReader::kNoLimit);
-    std::string line;
-    bool inComments = false;
-    while (reader.next(line) == fs::Line::Ok) {
-        if (inComments)
-            lines.push_back(line);
-        else if (line.rfind("#C", 0) == 0)
-            inComments = true;
-    }
-    return lines;
+    return CurveComments(bytes);
 }
 
 void BenamingenTestReport() {

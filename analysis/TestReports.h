@@ -85,7 +85,7 @@ void PlotReportGraph(int panel, int graph);
 void FillTestResultBox();
 void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressure,
                      double* maxTemperature);
-// The comment section of a curve file: every line after the first line that begins with "#C",
+// The comment section of a curve file: every line after its marker line (CurveCommentsStart),
 // whole. An empty path or a file that cannot be read gives no lines.
 std::vector<std::string> ReadCurveComments(const std::string& path);
 
@@ -128,8 +128,8 @@ int CLOSEPRINTSETT(int panel, int control, int event, void* callbackData, int ev
 
 // ---- the comment section of the curve file ----
 
-// Replaces the comment section of the curve file with `lines`: the text before the first line
-// that begins with "#C" stays byte for byte, then "#Comments:" and each line, CR LF ended. The
+// Replaces the comment section of the curve file with `lines`: the text before its marker line
+// (CurveCommentsStart) stays byte for byte, then "#Comments:" and each line, CR LF ended. The
 // new file is written beside the old one and renamed over it, so on any failure the old file
 // stays whole. Returns 1 on success, 0 on failure.
 int SaveCurveComments(const std::string& path, const std::vector<std::string>& lines);

@@ -402,7 +402,7 @@ void MeasurementTick() {
     StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial);     // 17
     StripRow[1] = PercentOfDial(TickPower, kWDial);
     StripRow[2] = PercentOfDial(TickRpm, RPMDial);
-    StripRow[3] = throttlepos * 8.0;
+    StripRow[3] = throttlepos * kChartThrottleScale;
     if (!TemperatureLogReplaying()) BrakeDisplay(); // 18
     RecorderSamples();                              // 19
     if (Program.TesterType == 5) {                  // 20

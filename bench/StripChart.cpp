@@ -108,8 +108,9 @@ void EndRecording() {
 
 void ShowSample(int i) {
     double row[kStripRowValues] = {PercentOfDial(Nmdat[i], NmDial), PercentOfDial(kWdat[i], kWDial),
-                                   PercentOfDial(RPMdat[i], RPMDial), Throtdat[i] + 5.0,
-                                   Brakedat[i].load()};
+                                   PercentOfDial(RPMdat[i], RPMDial),
+                                   Throtdat[i] * kChartThrottleScale,
+                                   Brakedat[i] * kChartBrakePerSample};
     ui::plotStripChart(vermbpanl, kRecChart, row, kStripRowValues);
     const double power = kWdat[i] * PK_to_HP_Factor;
     ui::setCtrlVal(vermbpanl, kMainPowerMeter, power);

@@ -44,6 +44,10 @@ extern char PATHname[260];
 int RecordTickSamples(double nm, double rpm, double kw, double throttle);
 // Stores a brake sample in the slot the tick's samples go to.
 void RecordBrakeSample(double value);
+// The chart draws the throttle position (0..10) times 8 and the brake at 16 x its volts, which
+// is 0.8 x the recorded brake sample (20 x volts): live and in a replay alike.
+constexpr double kChartThrottleScale = 8.0;
+constexpr double kChartBrakePerSample = 0.8;
 
 // ---- operations ----
 

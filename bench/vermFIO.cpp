@@ -46,14 +46,20 @@ constexpr const char* kConfigBackup = "tolv.bck";
 constexpr const char* kConfigSetAside = "tolv.bad";
 } // namespace
 
-bool SetAsideDamagedConfigFile() {
+ConfigRepair SetAsideDamagedConfigFile() {
     ini::Store store;
-    if (store.readFile(kConfigFile) != ini::Read::Ok) return false;
-    if (store.hasSection(kConfigSection) && !store.keys(kConfigSection).empty()) return false;
+    if (store.readFile(kConfigFile) != ini::Read::Ok) return ConfigRepair::Whole;
+    if (store.hasSection(kConfigSection) && !store.keys(kConfigSection).empty())
+        return ConfigRepair::Whole;
+    // Without the delivered configuration in hand the damaged file is not moved: a missing
+    // tolv.cfg would read as restored to the next start.
+    std::string delivered;
+    if (!fs::readAll(kConfigBackup, delivered)) return ConfigRepair::NotRestored;
     fs::deleteFile(kConfigSetAside);
-    if (!fs::renameFile(kConfigFile, kConfigSetAside)) return false;
-    fs::copyFile(kConfigBackup, kConfigFile);
-    return true;
+    if (!fs::renameFile(kConfigFile, kConfigSetAside)) return ConfigRepair::NotRestored;
+    if (fs::rewriteFile(kConfigFile, delivered)) return ConfigRepair::Restored;
+    fs::renameFile(kConfigSetAside, kConfigFile);
+    return ConfigRepair::NotRestored;
 }
 
 bool AddMissingKeysFromBackup(const char* section) {

@@ -25,9 +25,11 @@ constexpr const char* kLanguageKey = "Default Language";
 void CheckIfConfigFileExist();
 
 // A tolv.cfg that reads but holds no configuration (random bytes, one long line) is kept as
-// tolv.bad and tolv.cfg restored from tolv.bck; true when that was done, and the operator is to
-// be told. A file that cannot be read at all is left alone: it may be whole.
-bool SetAsideDamagedConfigFile();
+// tolv.bad and tolv.cfg restored from tolv.bck. A file that cannot be read at all is left alone:
+// it may be whole. When tolv.bck cannot be read or the restored file cannot be written, the
+// damaged file stays tolv.cfg (NotRestored). The operator is to be told of both outcomes.
+enum class ConfigRepair { Whole, Restored, NotRestored };
+ConfigRepair SetAsideDamagedConfigFile();
 // Adds to tolv.cfg each key of `section` that tolv.bck holds and tolv.cfg lacks, so that an
 // installation older than a key gets its delivered value. False when tolv.cfg needed a key and
 // was not rewritten.

@@ -294,11 +294,22 @@ void EndThreads() {
 // instance runs: its rewrites would be cut short.
 void RepairSettingsFiles() {
     fs::removeStaleRewrites(fs::programFolder());
-    if (SetAsideDamagedConfigFile())
+    switch (SetAsideDamagedConfigFile()) {
+    case ConfigRepair::Whole:
+        break;
+    case ConfigRepair::Restored:
         ui::messagePopup("Configuration",
                          "tolv.cfg held no configuration. It is kept as tolv.bad, and the "
                          "delivered configuration has been restored from tolv.bck: check the "
                          "settings.");
+        break;
+    case ConfigRepair::NotRestored:
+        ui::messagePopup("Configuration",
+                         "tolv.cfg holds no configuration, and the delivered configuration could "
+                         "not be restored from tolv.bck: the program runs on default settings. "
+                         "Restore tolv.cfg before working with the bench.");
+        break;
+    }
     if (!AddMissingKeysFromBackup(kInstallationSection)) ReportNotSaved(kConfigFile);
 }
 

@@ -164,9 +164,10 @@ void ClosePanel() {
     }
     TakeSettingsFromPanel(panel);
     const std::string path = Text(panel, kAtsPath);
-    UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
-        s.putString(kAutoTestConfigSection, kAutoTestLastKey, path);
-    });
+    if (!UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
+            s.putString(kAutoTestConfigSection, kAutoTestLastKey, path);
+        }))
+        ReportNotSaved(kConfigFile, "The settings file last used is");
     AutoTestPanelHandle = 0;
     ui::discardPanel(panel);
     menuBar = 0;

@@ -295,8 +295,8 @@ void ReadSett() {
     Sett.StableArea = area;
 }
 
-void WriteSett() {
-    UpdateConfigFile(ini::Order::File, [](ini::Store& s) {
+bool WriteSett() {
+    return UpdateConfigFile(ini::Order::File, [](ini::Store& s) {
         s.putInt(kSemiAutoSection, "Stable Area", Sett.StableArea);
         s.putDouble(kSemiAutoSection, "Stable Sec", Sett.StableSec, ini::Real::Exp14);
         s.putInt(kSemiAutoSection, "Catch Area", Sett.CatchArea);
@@ -455,7 +455,8 @@ int AcceptAndClose(int panel, int, int event, void*, int, int) {
     int catchArea = 0;
     ui::getCtrlVal(panel, kSemiCatchArea, catchArea);
     Sett.CatchArea = catchArea;
-    WriteSett();
+    // The panel has no other way out: it closes, and the settings hold for this run only.
+    if (!WriteSett()) ReportNotSaved(kConfigFile, "The semi-automatic test settings are");
     ui::hidePanel(panel);
     return 0;
 }

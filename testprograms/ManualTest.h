@@ -39,7 +39,7 @@ void SuperViseSemiAutoRPM(double speed, double torque, double power, double cool
 void SaveToLogArray(int index, double speed, double torque, double power);
 void ClearLogArray(); // takes CurveLock
 void ReadSett();
-void WriteSett();
+bool WriteSett(); // false when tolv.cfg was not rewritten
 int key_compare(const void* a, const void* b);
 void DisEnableSemiAutoMenu(int dim);
 void BenamingenSemiAutoMenu();

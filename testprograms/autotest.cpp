@@ -268,14 +268,19 @@ Row ParseRow(std::string_view row, bool& corrected) {
     return r;
 }
 
+// The line after "startofmeas", looked for after the fixed header (the engine lines may hold
+// any word); npos when the file has none.
+std::size_t DataStart(const std::vector<std::string_view>& lines) {
+    constexpr std::size_t kFirstDataMarkerLine = 10;
+    for (std::size_t n = kFirstDataMarkerLine - 1; n < lines.size(); ++n)
+        if (Trimmed(lines[n]) == kCurveDataStart) return n + 1;
+    return std::string_view::npos;
+}
+
 // The data section: from the line "startofmeas" after the fixed header to the line (or word)
 // "#Comments:", which ends it for good. Each blank-separated word inside is one row.
 void ReadData(const std::vector<std::string_view>& lines, ReadCurve& c) {
-    constexpr std::size_t kFirstDataMarkerLine = 10; // the engine lines may hold any word
-    std::size_t n = kFirstDataMarkerLine - 1;
-    while (n < lines.size() && Trimmed(lines[n]) != kCurveDataStart)
-        ++n;
-    for (++n; n < lines.size(); ++n) {
+    for (std::size_t n = DataStart(lines); n < lines.size(); ++n) {
         std::string_view rest = lines[n];
         while (true) {
             const auto start = rest.find_first_not_of(" \t");
@@ -387,6 +392,26 @@ void TakeOver(const ReadCurve& c, const char* path, int show) {
 }
 
 } // namespace
+
+std::size_t CurveCommentsStart(std::string_view bytes) {
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    const std::size_t data = DataStart(lines);
+    for (std::size_t n = data == std::string_view::npos ? 0 : data; n < lines.size(); ++n)
+        if (lines[n].substr(0, 2) == "#C")
+            return static_cast<std::size_t>(lines[n].data() - bytes.data());
+    return std::string_view::npos;
+}
+
+std::vector<std::string> CurveComments(std::string_view bytes) {
+    std::vector<std::string> lines;
+    const std::size_t marker = CurveCommentsStart(bytes);
+    if (marker == std::string_view::npos) return lines;
+    const std::size_t end = bytes.find('\n', marker);
+    if (end == std::string_view::npos) return lines;
+    for (std::string_view line : SplitLines(bytes.substr(end + 1)))
+        lines.emplace_back(line);
+    return lines;
+}
 
 void ClearTestCurveStruct() {
     std::lock_guard lk(CurveLock);

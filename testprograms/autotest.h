@@ -6,6 +6,8 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // One averaged curve point. Torques and powers are held in the current display units (Nm or
 // ft-lbs, kW or HP); a point with Revolutions 0 or below is empty.
@@ -95,6 +97,14 @@ constexpr int kCurveLineLimit = 81; // characters kept of a header line
 constexpr const char* kCurveSettingsTitle = "AutoTest Settings";
 constexpr const char* kCurveDataStart = "startofmeas";
 constexpr const char* kCurveCommentsMarker = "#Comments:";
+
+// Where the comment section of a curve file's bytes starts: the first line that begins with "#C"
+// after the data start (the line "startofmeas", looked for from line 10 on as the reader does),
+// because the engine lines and settings before it are the operator's own text and may begin so
+// too. A file without a data start is searched from its first line. npos when there is none.
+std::size_t CurveCommentsStart(std::string_view bytes);
+// The lines after that line, without their line ends (CR LF or LF).
+std::vector<std::string> CurveComments(std::string_view bytes);
 
 // Every measured field of every point back to 0, so nothing of one curve reaches the next;
 // point 0's hydraulic test block (settings, fluid type, efficiency table) stays.

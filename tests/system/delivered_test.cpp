@@ -427,6 +427,21 @@ TEST_F(Delivered, ADamagedConfigurationIsSetAsideAndRestored) {
     EXPECT_EQ(fs::exists("notes.tmp1-2"), fs::Exists::Yes);
 }
 
+// Without tolv.bck there is nothing to restore from: the damaged file stays where it is, and the
+// operator is not told that it was restored.
+TEST_F(Delivered, ADamagedConfigurationWithoutItsBackupStaysAndIsToldSo) {
+    const std::string garbage(20000, 'x');
+    writeFile("tolv.cfg", garbage);
+    ASSERT_TRUE(fs::deleteFile("tolv.bck"));
+    runAndQuit();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Configuration");
+    EXPECT_EQ(messages()[0].text.find("has been restored"), std::string::npos);
+    EXPECT_NE(messages()[0].text.find("tolv.bck"), std::string::npos);
+    EXPECT_EQ(fs::exists("tolv.bad"), fs::Exists::No);
+    EXPECT_EQ(readFile("tolv.cfg").rfind(garbage, 0), 0u) << "the damaged file was moved away";
+}
+
 // ---- main menu ----
 
 TEST_F(Delivered, TheMenuOpensTheBuiltWindowsAndExits) {

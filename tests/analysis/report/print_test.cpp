@@ -75,6 +75,28 @@ TEST_F(Comments, ClearKeepsEveryLineBeforeTheMarker) {
         << "the units line with its degree byte included";
 }
 
+// The engine lines are the operator's own text and come before the data: one that begins as the
+// marker does is neither a comment nor where the comments start, or saving would cut the curve.
+TEST_F(Comments, AnEngineLineThatBeginsLikeTheMarkerKeepsTheCurveWhole) {
+    ASSERT_TRUE(fs::makeFolder("Curves"));
+    SetCurve(3, "Curves/t.CRV");
+    std::snprintf(MottxtLine1, sizeof MottxtLine1, "%s", "#Cyl. 4, 2.0 l");
+    ASSERT_EQ(WriteCurveDataToFile("Curves/t.CRV"), 1);
+    const std::string written = readFile("Curves/t.CRV");
+    openReport();
+    EXPECT_TRUE(boxLines(Tab3, kTab3CommentBox).empty());
+    saveBox({"new"});
+    EXPECT_EQ(readFile("Curves/t.CRV"), written + "new\r\n");
+    EXITREPORT(0, 0, nullptr, 0);
+    SetCurve(0);
+    ASSERT_EQ(ReadCurveDataFromFile("Curves/t.CRV", 0), 1);
+    EXPECT_EQ(ArrayEnd, 3);
+    EXPECT_STREQ(MottxtLine1, "#Cyl. 4, 2.0 l");
+    openReport();
+    EXPECT_EQ(boxLines(Tab3, kTab3CommentBox), std::vector<std::string>{"new"});
+    EXPECT_TRUE(messages().empty());
+}
+
 // A small file system of our own, when this machine lets us mount one.
 class OwnFileSystem {
   public:

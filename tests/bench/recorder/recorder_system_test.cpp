@@ -144,4 +144,33 @@ TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
         EXPECT_NEAR(shownSpeed[first + i], loaded.rpm[i] * 100.0 / RPMDial, 1e-9) << i;
 }
 
+// A replay draws the throttle and brake traces where the live chart drew them while recording.
+TEST_F(RecorderProgram, PlaybackDrawsThrottleAndBrakeAsTheLiveChartDid) {
+    double liveThrottle = 0, liveBrake = 0, playedThrottle = 0, playedBrake = 0;
+    const int rc = runProgram([&] {
+        sim_->command("set rpm 3000");
+        sim_->command("set throttle 80");
+        sim_->command("set brake_volts 2");
+        advance(3.0);
+        press(vermbpanl, kRecButtonRecord);
+        advance(2.0);
+        press(vermbpanl, kRecButtonStop);
+        liveThrottle = trace(vermbpanl, kRecChart, 4).back();
+        liveBrake = trace(vermbpanl, kRecChart, 5).back();
+        press(vermbpanl, kRecButtonRewind);
+        press(vermbpanl, kRecButtonPlay);
+        for (int guard = 0; playbackOn() && SmplIndx < SmplEnd / 2 && guard < 1000; ++guard)
+            advance(0.05);
+        EXPECT_EQ(playbackOn(), 1);
+        playedThrottle = trace(vermbpanl, kRecChart, 4).back();
+        playedBrake = trace(vermbpanl, kRecChart, 5).back();
+        press(vermbpanl, kMainQuitButton);
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_GT(liveThrottle, 40.0);
+    ASSERT_GT(liveBrake, 10.0);
+    EXPECT_NEAR(playedThrottle, liveThrottle, 0.5);
+    EXPECT_NEAR(playedBrake, liveBrake, 0.5);
+}
+
 } // namespace

@@ -208,9 +208,9 @@ TEST_F(Recorder, PlaybackDrivesChartAndMetersInTheDisplayUnits) {
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), 1.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainThrottlePosition), 10.0);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kRecIndex), 2);
-    // Chart: percent of the dials, throttle lifted by 5, brake as recorded.
+    // Chart: percent of the dials, throttle and brake on the live chart's scales.
     const double expected[] = {Nmdat[1] * 100.0 / NmDial, 40.0 * 100.0 / kWDial,
-                               1001.0 * 100.0 / RPMDial, 6.0, 1.0};
+                               1001.0 * 100.0 / RPMDial, 8.0, 0.8};
     for (int t = 1; t <= 5; ++t)
         EXPECT_DOUBLE_EQ(trace(vermbpanl, kRecChart, t).back(), expected[t - 1]) << t;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -172,6 +174,31 @@ TEST_F(PowerTestsSystem, CancelMidTestKeepsTheFinishedPointsAsTheCurve) {
     }
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots[0].x.size(), curve.size());
+}
+
+// Test settings that tolv.cfg does not take are told, as every other setting is; the windows
+// still close (the settings hold for this run).
+TEST_F(PowerTestsSystem, TestSettingsThatCannotBeStoredAreTold) {
+    std::vector<std::string> titles;
+    runAndQuit([&] {
+        pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
+        const int testBar = ui::getPanelMenuBar(vermbpanl);
+        pickMenu(testBar, kSemiMenuTestSettings);
+        const int settings = SemiSettingsPanel.load();
+        ASSERT_GT(settings, 0);
+        commit(settings, kSemiCatchArea, 20.0);
+        // A tolv.cfg that cannot be read whole is never rewritten.
+        ASSERT_TRUE(fs::renameFile("tolv.cfg", "tolv.keep"));
+        ASSERT_TRUE(fs::makeFolder("tolv.cfg"));
+        press(settings, kSemiAccept);
+        pickMenu(testBar, kSemiMenuPlot);
+        enterSettings(2000.0, 6000.0, kStep500, kDev25, kStable2s, true);
+        ASSERT_EQ(::rmdir(fs::resolve("tolv.cfg").c_str()), 0);
+        ASSERT_TRUE(fs::renameFile("tolv.keep", "tolv.cfg"));
+        for (const auto& m : messages())
+            titles.push_back(m.title);
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"Not saved", "Not saved"}));
 }
 
 TEST_F(PowerTestsSystem, ASemiAutomaticSweepCatchesEachFixedSpeedOnce) {
