@@ -3,6 +3,7 @@
 // freshly started program holds, so tests (and anything else that needs a clean bench) start
 // from one known state instead of each resetting the globals it happens to know of.
 
+#include <cstddef>
 #include <new>
 #include <type_traits>
 
@@ -17,7 +18,7 @@ template <class T> void ResetRecord(T& record) {
     record.~T();
     ::new (static_cast<void*>(&record)) T();
 }
-template <class T, unsigned long N> void ResetRecord(T (&records)[N]) {
+template <class T, std::size_t N> void ResetRecord(T (&records)[N]) {
     for (T& r : records)
         ResetRecord(r);
 }

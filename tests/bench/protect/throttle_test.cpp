@@ -34,24 +34,15 @@ class ThrottleSteps : public testsupport::UiTest {
         ASSERT_GT(vermbpanl, 0) << ui::lastError();
         ResetAllDaqValues();
         // The position comes as the second bench PC sends it: no smoothing in the way.
-        RS232onoffA = 0;
         TCPonof = 3;
-        Throttle.ControlUnit = 0;
-        Throttle.Reversed = 0;
         Throttle.OpenPattern = 8;
         Throttle.ClosePattern = 16;
-        Throttle.StopPattern = 0;
         Throttle.ControlSpeed = 0.5;
         Throttle.SetPoint = 50.0;
-        Throttle.CtrlMinVoltage = 0.0;
         Throttle.CtrlMaxVoltage = 5.0;
-        Program.ThrottlePending = 0;
-        Program.RelayPending = 0;
     }
 
     void TearDown() override {
-        TCPonof = 0;
-        vermbpanl = 0;
         ResetBenchState();
         UiTest::TearDown();
     }
