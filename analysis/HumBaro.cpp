@@ -2,10 +2,10 @@
 
 #include "bench/EngineValues.h"
 #include "bench/SensorChannels.h"
+#include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb3.h"
 
 #include <mutex>
 #include <string>

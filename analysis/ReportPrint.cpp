@@ -2,19 +2,19 @@
 
 #include "analysis/TestReports.h"
 
-#include "testprograms/autotest.h"
-#include "bench/ConfigSettings.h"
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
+#include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
-#include "testprograms/AutoPowerTest.h"
+#include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb7.h"
-#include "bench/BenchState.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/autotest.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,20 +2,20 @@
 
 #include "analysis/TestReports.h"
 
-#include "testprograms/autotest.h"
-#include "bench/ConfigSettings.h"
-#include "bench/ControlModes.h"
 #include "analysis/HumBaro.h"
 #include "bench/BrakeCommand.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
-#include "testprograms/AutoPowerTest.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb7.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/autotest.h"
 
 #include <algorithm>
 #include <cstdio>

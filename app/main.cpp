@@ -3,8 +3,7 @@
 #include "bench/vermban1.h"
 #include "platform/qt/qtui.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (ui::qt::start(argc, argv) != 0) return -1;
     const int rc = VermbankMain();
     ui::qt::stop();

@@ -2,6 +2,9 @@
 
 #include "bench/BrakeCommand.h"
 
+#include "analysis/EnergyBalance.h"
+#include "analysis/HumBaro.h"
+#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
@@ -10,17 +13,14 @@
 #include "bench/PIDSettings.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
-#include "analysis/EnergyBalance.h"
-#include "analysis/HumBaro.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "bench/Calibration.h"
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/SensorChannels.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
-#include "bench/BenchState.h"
 
 #include <cmath>
 #include <span>

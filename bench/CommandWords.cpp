@@ -5,19 +5,19 @@
 
 #include "bench/CommandWords.h"
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
-#include "bench/Throttle.h"
 #include "bench/PIDSettings.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
+#include "bench/Throttle.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationTest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,14 +2,15 @@
 
 #include "bench/ConfigSettings.h"
 
-#include "bench/MicroProcessor.h"
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
+#include "bench/MicroProcessor.h"
 #include "bench/PowerCorrection.h"
 #include "bench/TCPLink.h"
-#include "settings/SensorConfig.h"
-#include "testprograms/CurveGraph.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -17,9 +18,8 @@
 #include "platform/ini/ini.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
+#include "settings/SensorConfig.h"
+#include "testprograms/CurveGraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -468,7 +468,8 @@ void SetSettingsFromFile() {
         Program.RpmColorRamp[i].value = kRampShare[i] * RPMDial;
         ramp.push_back({Program.RpmColorRamp[i].value, Program.RpmColorRamp[i].colour});
     }
-    ui::setColorRamp(vermbpanl, kMainSpeedMeter, ramp, Program.RpmRampHiColor, Program.RpmRampInterp != 0);
+    ui::setColorRamp(vermbpanl, kMainSpeedMeter, ramp, Program.RpmRampHiColor,
+                     Program.RpmRampInterp != 0);
 
     // 12. Axes of the main graph and of its print copy.
     for (const auto& [panel, graph] : {std::pair{vermbpanl, 13}, std::pair{plotgraphpanl, 2}}) {

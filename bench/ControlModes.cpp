@@ -4,6 +4,7 @@
 
 #include "bench/ControlModes.h"
 
+#include "analysis/HumBaro.h"
 #include "bench/BrakeCommand.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
@@ -11,14 +12,13 @@
 #include "bench/PIDSettings.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
-#include "analysis/HumBaro.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/core/password.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <cstdio>

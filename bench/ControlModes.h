@@ -48,7 +48,7 @@ constexpr const char* kHourMeterWordKey = "Hour Meter Word";
 
 // ---- panel and control numbers ----
 
-constexpr int kDescriptionMax = 254;   // characters of the test-description line
+constexpr int kDescriptionMax = 254; // characters of the test-description line
 
 // ---- unit buttons (commit) ----
 

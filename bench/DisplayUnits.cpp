@@ -3,10 +3,10 @@
 #include "bench/ControlModes.h"
 
 #include "bench/ConfigSettings.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <string>

@@ -4,22 +4,22 @@
 #include "bench/MainMenu.h"
 
 #include "analysis/HumBaro.h"
-#include "bench/ConfigSettings.h"
-#include "bench/MicroProcessor.h"
-#include "bench/StripChart.h"
 #include "analysis/ViewTmp1.h"
+#include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
+#include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/ManualTest.h"
+#include "bench/StripChart.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/ManualTest.h"
 
 #include <cmath>
 #include <cstdint>

@@ -10,15 +10,15 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/Throttle.h"
-#include "settings/ver1sett.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/core/realtime.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
+#include "settings/ver1sett.h"
 
 #include <algorithm>
 #include <chrono>
@@ -107,11 +107,11 @@ constexpr int kGenEnables = 26;
 constexpr int kGenStatusLamp = 37;
 
 // The main screen's live displays: dimmed while the values they show are not live.
-constexpr int kLiveDisplays[] = {
-    kMainSpeedMeter,     kMainTorqueMeter,    kMainPowerMeter,     kMainSpeedDisplay,
-    kMainCorrectionFactor, kMainTorqueDisplay, kMainPowerDisplay,   kMainAmbientTemp,
-    kMainCoolantTemp,    kMainExhaustTemp,    kMainBrakeTempGauge, kMainBrakeSlider,
-    kMainThrottlePosition};
+constexpr int kLiveDisplays[] = {kMainSpeedMeter,      kMainTorqueMeter,      kMainPowerMeter,
+                                 kMainSpeedDisplay,    kMainCorrectionFactor, kMainTorqueDisplay,
+                                 kMainPowerDisplay,    kMainAmbientTemp,      kMainCoolantTemp,
+                                 kMainExhaustTemp,     kMainBrakeTempGauge,   kMainBrakeSlider,
+                                 kMainThrottlePosition};
 
 // The status popup, main thread only. It stays loaded after a failed port open so the next
 // attempt reuses it.

@@ -1,8 +1,8 @@
 #include "bench/ModBus.h"
 
+#include "bench/BenchState.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/ui.h"
-#include "bench/BenchState.h"
 
 ModBusSensorData ModBusData;
 std::atomic<int> ModBusHandle{0};

@@ -2,8 +2,8 @@
 
 #include "bench/PIDSettings.h"
 
-#include "platform/ini/ini.h"
 #include "bench/BenchState.h"
+#include "platform/ini/ini.h"
 
 #include <cmath>
 

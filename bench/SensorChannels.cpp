@@ -1,18 +1,18 @@
 #include "bench/SensorChannels.h"
 
+#include "analysis/HumBaro.h"
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
+#include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/PowerCorrection.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "analysis/HumBaro.h"
-#include "bench/MainMenu.h"
-#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
+#include "settings/SensorConfig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
 #include "bench/SensorChannels.h"
-#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
 #include "platform/maths/maths.h"
+#include "settings/SensorConfig.h"
 
 #include <array>
 #include <cmath>

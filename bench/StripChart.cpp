@@ -4,18 +4,18 @@
 
 #include "bench/StripChart.h"
 
+#include "analysis/fuelcon.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
-#include "analysis/fuelcon.h"
-#include "bench/MainMenu.h"
 #include "bench/TCPLink.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,6 +3,7 @@
 
 #include "bench/Throttle.h"
 
+#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
@@ -11,7 +12,6 @@
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
-#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>

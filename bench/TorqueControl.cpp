@@ -3,20 +3,20 @@
 
 #include "bench/TorqueControl.h"
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
-#include "testprograms/EngineLoadTest.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
+#include "testprograms/EngineLoadTest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,17 +9,17 @@
 #include "bench/ControlModes.h"
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
-#include "testprograms/EngineLoadTest.h"
+#include "bench/panels/Warnings.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/Warnings.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationTest.h"
+#include "testprograms/EngineLoadTest.h"
 
 #include <algorithm>
 #include <cmath>

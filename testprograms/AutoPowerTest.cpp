@@ -2,11 +2,14 @@
 
 #include "testprograms/AutoPowerTest.h"
 
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -15,9 +18,6 @@
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
-#include "bench/EngineInfo.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
 
 #include <cmath>
 #include <mutex>

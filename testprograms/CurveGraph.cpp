@@ -2,16 +2,16 @@
 
 #include "testprograms/CurveGraph.h"
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/MainMenu.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/BenchState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,20 +2,20 @@
 
 #include "testprograms/ManualTest.h"
 
+#include "analysis/HumBaro.h"
+#include "bench/BenchState.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
-#include "bench/PowerCorrection.h"
-#include "analysis/HumBaro.h"
 #include "bench/MainMenu.h"
+#include "bench/PowerCorrection.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb5.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb5.h"
-#include "bench/BenchState.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,17 +2,17 @@
 
 #include "testprograms/autotest.h"
 
-#include "bench/ConfigSettings.h"
-#include "bench/ControlModes.h"
 #include "analysis/HumBaro.h"
 #include "bench/BrakeCommand.h"
+#include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
-#include "testprograms/AutoPowerTest.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/AutoPowerTest.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,10 +3,10 @@
 // on the screen as soon as the dialog closes. Also the writing of the same curve.
 
 #include "bench/ControlModes.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 // - the CPU that pausing and resuming the link, and stopping its thread, cost.
 
 #include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
-#include "bench/ControlModes.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/scripted.h"
@@ -119,7 +119,8 @@ class LinkProgram {
         fs::setProgramFolder(dir_);
         ui::setPanelFolder(dir_ + "/panels");
         vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
-        statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;
+        statuspanelhandle =
+            vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;
         testsupport::UseSimulatorBench();
         RS232onoffB = 0;
         comportA = 1;

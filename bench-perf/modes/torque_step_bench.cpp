@@ -16,11 +16,11 @@
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/TorqueControl.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 #include "sim/controller.h"
 #include "tests/support/simbench.h"
-#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

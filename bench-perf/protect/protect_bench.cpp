@@ -11,13 +11,13 @@
 #include "bench/MicroProcessor.h"
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/scripted.h"
 #include "platform/ui/ui.h"
 #include "tests/support/simbench.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 // BM_Save2000 / BM_Load2000: a full recording written to and read from a file on disk.
 
 #include "bench/StripChart.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/scripted.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

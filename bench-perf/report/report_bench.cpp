@@ -4,12 +4,12 @@
 
 #include "analysis/TestReports.h"
 #include "bench/ControlModes.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb7.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb7.h"
-#include "bench/panels/vermb1.h"
 
 #include <benchmark/benchmark.h>
 

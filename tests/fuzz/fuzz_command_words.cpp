@@ -7,9 +7,9 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
+#include "bench/panels/popups.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/popups.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // files in a fresh program folder, the simulator on the controller port, and the operator's
 // view of what the bench does.
 
-#include "bench/BenchState.h"
 #include "analysis/HumBaro.h"
+#include "bench/BenchState.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
@@ -13,6 +13,8 @@
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
 #include "bench/TorqueControl.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -21,8 +23,6 @@
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb3.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,6 @@ class Delivered : public startuptest::ProgramRun {
         });
     }
 
-
     // The mean of what a display shows over `seconds` of ticks.
     double shown(int ctrl, double seconds) {
         double sum = 0.0;
@@ -75,7 +74,6 @@ class Delivered : public startuptest::ProgramRun {
             out.push_back(m.title);
         return out;
     }
-
 };
 
 // ---- speed ----

@@ -3,14 +3,14 @@
 // every global of the curve in memory, its graph and its units back at the start value; and
 // curve files written as the program writes them, to feed the reader.
 
+#include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/BrakeCommand.h"
 #include "bench/Hydraulic.h"
-#include "testprograms/AutoPowerTest.h"
 #include "bench/modes/modes_fixture.h"
 #include "bench/vermban1.h"
 #include "support/harness.h"
+#include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveGraph.h"
 #include "testprograms/autotest.h"
 

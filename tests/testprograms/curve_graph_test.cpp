@@ -3,8 +3,8 @@
 
 #include "curve_fixture.h"
 
-#include "platform/ui/frontend.h"
 #include "bench/panels/vermb1.h"
+#include "platform/ui/frontend.h"
 
 #include <string>
 #include <vector>

@@ -9,6 +9,8 @@
 #include "bench/EngineInfo.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 #include "bench/vermban1.h"
 #include "curve_fixture.h"
 #include "platform/files/files.h"
@@ -17,8 +19,6 @@
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 

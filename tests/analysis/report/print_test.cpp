@@ -2,8 +2,8 @@
 
 #include "report_fixture.h"
 
-#include "platform/ini/ini.h"
 #include "bench/panels/vermb7.h"
+#include "platform/ini/ini.h"
 
 #include <filesystem>
 #include <sys/mount.h>

@@ -2,18 +2,18 @@
 // A program folder made from res/ with the main screen loaded, metric units, engine mode, and a
 // curve put into memory the way a finished test or a loaded curve file leaves it.
 
-#include "bench/BenchState.h"
+#include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
-#include "testprograms/autotest.h"
+#include "bench/BenchState.h"
+#include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "analysis/HumBaro.h"
-#include "bench/BrakeCommand.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/panels/vermb7.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/frontend.h"
-#include "bench/panels/vermb7.h"
 
 namespace {
 

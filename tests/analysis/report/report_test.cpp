@@ -1,9 +1,9 @@
 // The report window: its results table, maxima, texts, hydraulic block and comments.
 
 #include "bench/Hydraulic.h"
-#include "testprograms/AutoPowerTest.h"
-#include "report_fixture.h"
 #include "bench/panels/vermb7.h"
+#include "report_fixture.h"
+#include "testprograms/AutoPowerTest.h"
 
 #include <cmath>
 #include <filesystem>

@@ -5,8 +5,8 @@
 #include "wizard_fixture.h"
 
 #include "bench/CommandWords.h"
-#include "support/simbench.h"
 #include "bench/panels/vermb3.h"
+#include "support/simbench.h"
 
 #include <initializer_list>
 #include <string>

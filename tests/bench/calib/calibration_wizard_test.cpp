@@ -1,8 +1,8 @@
 // The calibration wizard's steps, with the load-cell volts set on the decoded frame: the points
 // it takes, the points it refuses, and what OK and Cancel leave behind.
 
-#include "wizard_fixture.h"
 #include "bench/panels/vermb3.h"
+#include "wizard_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ambient step of the tick and the humidity and barometer panel.
 
-#include "calib_fixture.h"
 #include "bench/panels/vermb3.h"
+#include "calib_fixture.h"
 
 namespace {
 

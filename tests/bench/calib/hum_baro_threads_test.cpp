@@ -1,8 +1,8 @@
 // The tick's ambient step on its own thread while the operator opens and closes the panel: the
 // step never writes to a discarded panel, and the readings go on.
 
-#include "calib_fixture.h"
 #include "bench/panels/vermb3.h"
+#include "calib_fixture.h"
 
 #include <atomic>
 #include <thread>

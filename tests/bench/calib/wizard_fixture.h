@@ -1,8 +1,8 @@
 #pragma once
 // The calibration wizard opened and driven as the operator drives it.
 
-#include "calib_fixture.h"
 #include "bench/panels/vermb3.h"
+#include "calib_fixture.h"
 
 namespace calibtest {
 

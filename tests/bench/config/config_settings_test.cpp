@@ -5,13 +5,13 @@
 #include "bench/ConfigSettings.h"
 
 #include "bench/TCPLink.h"
-#include "testprograms/CurveGraph.h"
-#include "bench/vermban1.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
+#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/CurveGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "support/harness.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 

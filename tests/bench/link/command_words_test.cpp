@@ -1,12 +1,12 @@
 // The command words: every kind's value, its bounds, and the slew ramp around tests; the
 // throttle-motor step and the remote inputs.
 
-#include "bench/vermban1.h"
 #include "bench/PIDSettings.h"
+#include "bench/panels/vermb1.h"
+#include "bench/vermban1.h"
+#include "link_fixture.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/DurationTest.h"
-#include "link_fixture.h"
-#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "frame_bytes.h"
 #include "link_fixture.h"
 
-#include "platform/core/convert.h"
 #include "bench/panels/popups.h"
+#include "platform/core/convert.h"
 
 #include <array>
 #include <cstdint>

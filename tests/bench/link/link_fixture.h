@@ -7,9 +7,9 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/Throttle.h"
-#include "settings/ver1sett.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
+#include "settings/ver1sett.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // the throttle-actuator blocks and the pause that keeps the main thread's exchanges off the
 // polls.
 
-#include "bench/vermban1.h"
 #include "bench/MeasurementTick.h"
-#include "settings/ver1sett.h"
+#include "bench/vermban1.h"
 #include "link_fixture.h"
+#include "settings/ver1sett.h"
 
-#include "platform/core/convert.h"
-#include "support/simbench.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "platform/core/convert.h"
+#include "support/simbench.h"
 
 #include <chrono>
 #include <cstdio>

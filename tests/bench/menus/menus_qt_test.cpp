@@ -2,17 +2,17 @@
 // as a PDF, the menus' keyboard mnemonics, and Esc on a dialog.
 
 #include "bench/BenchState.h"
+#include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
-#include "bench/ControlModes.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/qt/qtgui.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 

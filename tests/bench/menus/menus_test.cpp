@@ -10,8 +10,12 @@
 #include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
-#include "bench/StripChart.h"
 #include "bench/PIDSettings.h"
+#include "bench/StripChart.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
+#include "bench/panels/vermb3.h"
+#include "bench/panels/vermb5.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -20,10 +24,6 @@
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb2.h"
-#include "bench/panels/vermb3.h"
-#include "bench/panels/vermb5.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,6 @@ class Menus : public startuptest::ProgramRun {
             out.push_back(m.text);
         return out;
     }
-
 };
 
 // Every item of the bar, collected from the loaded menu bar itself.

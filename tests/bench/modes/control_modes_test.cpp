@@ -5,11 +5,11 @@
 #include "bench/BenchState.h"
 #include "modes_fixture.h"
 
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
 
 #include <limits>
 #include <string>

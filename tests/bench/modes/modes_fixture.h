@@ -13,11 +13,11 @@
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The torque controller's arithmetic with values set directly, and the power-law factor sets:
 // plm.ini and the editor panel.
 
-#include "bench/vermban1.h"
 #include "bench/ControlModes.h"
-#include "bench/TorqueControl.h"
 #include "bench/PIDSettings.h"
-#include "testprograms/EngineLoadTest.h"
+#include "bench/TorqueControl.h"
+#include "bench/vermban1.h"
 #include "modes_fixture.h"
+#include "testprograms/EngineLoadTest.h"
 
+#include "bench/panels/vermb1.h"
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
-#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>

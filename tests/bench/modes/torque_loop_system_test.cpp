@@ -7,10 +7,10 @@
 
 #include "bench/Calibration.h"
 #include "bench/MeasurementTick.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
 #include "support/simbench.h"
-#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <string>

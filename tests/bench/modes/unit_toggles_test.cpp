@@ -3,8 +3,8 @@
 
 #include "modes_fixture.h"
 
-#include "bench/vermFIO.h"
 #include "bench/panels/vermb1.h"
+#include "bench/vermFIO.h"
 
 #include <string>
 

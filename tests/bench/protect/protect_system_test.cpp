@@ -3,8 +3,8 @@
 // wire, the brake ramp to its end, and the panel closed with its counters reset. Also the
 // throttle following its set point with each actuator kind.
 
-#include "protect_fixture.h"
 #include "bench/panels/Warnings.h"
+#include "protect_fixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "bench/CommandWords.h"
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
+#include "bench/panels/vermb1.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
-#include "bench/panels/vermb1.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,6 @@ class DeliveredThrottle : public startuptest::ProgramRun {
     double simValue(const std::string& name) {
         return std::stod(sim_->command("get " + name).substr(3));
     }
-
 };
 
 TEST_F(DeliveredThrottle, TheSliderDrivesTheThrottleAndAWarningClosesIt) {

@@ -9,13 +9,13 @@
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationTest.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "bench/panels/vermb1.h"
+#include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationTest.h"
 
 #include <gtest/gtest.h>
 

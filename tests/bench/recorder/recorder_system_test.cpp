@@ -4,17 +4,17 @@
 
 #include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
+#include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
-#include "bench/MainMenu.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

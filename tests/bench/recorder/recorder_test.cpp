@@ -2,11 +2,11 @@
 // texts, lamps and timers, the samples the tick records, playback onto the chart and meters,
 // and the recording files.
 
-#include "bench/vermban1.h"
 #include "bench/ControlModes.h"
-#include "bench/MeasurementTick.h"
 #include "bench/MainMenu.h"
+#include "bench/MeasurementTick.h"
 #include "bench/tick/tick_fixture.h"
+#include "bench/vermban1.h"
 
 #include "bench/StripChart.h"
 #include "bench/panels/popups.h"

@@ -1,10 +1,10 @@
-#include "bench/vermban1.h"
 #include "analysis/HumBaro.h"
 #include "bench/Calibration.h"
-#include "bench/MeasurementTick.h"
 #include "bench/MainMenu.h"
-#include "settings/SensorConfig.h"
+#include "bench/MeasurementTick.h"
+#include "bench/vermban1.h"
 #include "sensors_fixture.h"
+#include "settings/SensorConfig.h"
 
 #include <cmath>
 #include <limits>

@@ -15,8 +15,8 @@
 #include "bench/SensorChannels.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "settings/SensorConfig.h"
 #include "bench/vermban1.h"
+#include "settings/SensorConfig.h"
 
 #include <gtest/gtest.h>
 

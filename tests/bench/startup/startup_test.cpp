@@ -6,14 +6,16 @@
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
+#include "bench/Hydraulic.h"
+#include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
-#include "bench/EngineInfo.h"
-#include "bench/Hydraulic.h"
-#include "bench/MainMenu.h"
 #include "bench/TorqueControl.h"
+#include "bench/panels/popups.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -23,8 +25,6 @@
 #include "support/harness.h"
 #include "support/program_run.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/popups.h"
-#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 #include "bench/SensorCurves.h"
 #include "bench/StripChart.h"
 #include "bench/Warnings.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
 #include "support/simbench.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
 
 #include <gtest/gtest.h>
 

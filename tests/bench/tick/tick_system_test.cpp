@@ -3,17 +3,17 @@
 // set-point word on the wire, the automatic test's eleven-tick points, and the hour meter. Also,
 // on the real clock, the tick's start on a communication thread that has gone idle.
 
-#include "bench/vermban1.h"
-#include "bench/ControlModes.h"
 #include "bench/BrakeCommand.h"
+#include "bench/ControlModes.h"
 #include "bench/MeasurementTick.h"
+#include "bench/vermban1.h"
 #include "testprograms/AutoPowerTest.h"
 #include "tick_fixture.h"
 
-#include "platform/core/convert.h"
-#include "support/simbench.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "platform/core/convert.h"
+#include "support/simbench.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,19 +3,19 @@
 // frozen screen of a log replay, the brake-temperature gauge, the recorder's bounds, the set
 // point by source, the manual brake, the hour count and the automatic test's point table end.
 
-#include "bench/vermban1.h"
-#include "bench/ControlModes.h"
-#include "bench/PIDSettings.h"
-#include "bench/BrakeCommand.h"
-#include "bench/MeasurementTick.h"
-#include "testprograms/AutoPowerTest.h"
-#include "bench/StripChart.h"
-#include "bench/Hydraulic.h"
 #include "analysis/ViewTmp1.h"
+#include "bench/BrakeCommand.h"
+#include "bench/ControlModes.h"
+#include "bench/Hydraulic.h"
+#include "bench/MeasurementTick.h"
+#include "bench/PIDSettings.h"
+#include "bench/StripChart.h"
+#include "bench/vermban1.h"
+#include "testprograms/AutoPowerTest.h"
 #include "tick_fixture.h"
 
-#include "platform/core/convert.h"
 #include "bench/panels/vermb1.h"
+#include "platform/core/convert.h"
 
 #include <string>
 #include <vector>
@@ -305,8 +305,8 @@ TEST_F(Brake, AnAutomaticTestEndsAtTheLastPointTheTableHolds) {
         StopRPM = c.stop;
         StepRPM = c.step;
         LowToHigh = 1;
-        RPMDev = 1e6;      // every tick inside the band, and one tick counts as stable:
-        TimeStable = 0.1;  // the stepping is under test here
+        RPMDev = 1e6;            // every tick inside the band, and one tick counts as stable:
+        TimeStable = 0.1;        // the stepping is under test here
         TAKE_AVR_OF_SAMPLES = 0; // one tick a point keeps the run short
         GetStartRPMOnce = 0;
         logcounter = 0;

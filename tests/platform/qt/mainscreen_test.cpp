@@ -1,8 +1,8 @@
 // The delivered main screen, fitted to the displays operators use: no label or caption runs into
 // another.
 
-#include "fixture.h"
 #include "bench/panels/vermb1.h"
+#include "fixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -3,9 +3,9 @@
 
 #include "power_fixture.h"
 
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
-#include "bench/panels/vermb1.h"
 
 #include <cmath>
 #include <limits>

@@ -3,22 +3,22 @@
 // print panels in a temporary program folder, with the curve, the tests' settings and the
 // tick's state back at their start values.
 
+#include "analysis/HumBaro.h"
+#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
 #include "bench/PowerCorrection.h"
-#include "analysis/HumBaro.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "support/harness.h"
-#include "bench/BenchState.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/autotest.h"
-#include "bench/panels/vermb1.h"
-#include "bench/panels/vermb2.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "program_fixture.h"
 
-#include "platform/clock/clock.h"
-#include "platform/qt/qtui.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
+#include "platform/clock/clock.h"
+#include "platform/qt/qtui.h"
 
 #include <chrono>
 #include <cstdlib>

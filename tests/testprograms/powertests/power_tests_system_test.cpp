@@ -3,9 +3,9 @@
 // controller and engine at full throttle, the operator working the menus and panels, and the
 // virtual clock.
 
-#include "program_fixture.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
+#include "program_fixture.h"
 
 #include <cmath>
 #include <cstdio>

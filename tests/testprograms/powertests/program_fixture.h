@@ -5,10 +5,10 @@
 #include "power_fixture.h"
 
 #include "bench/MeasurementTick.h"
+#include "bench/panels/vermb2.h"
 #include "sim/plant.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
-#include "bench/panels/vermb2.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +42,6 @@ class ProgramFixture : public startuptest::ProgramRun {
     static double ExpectedTorque(double rpm) {
         return benchsim::Plant::fullThrottleTorque(rpm) + BrakeLoss(0, 0, rpm, 0.0);
     }
-
 };
 
 } // namespace powertest

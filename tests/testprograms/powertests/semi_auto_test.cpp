@@ -4,10 +4,10 @@
 #include "power_fixture.h"
 
 #include "bench/PowerCorrection.h"
-#include "bench/vermFIO.h"
-#include "platform/ini/ini.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
+#include "bench/vermFIO.h"
+#include "platform/ini/ini.h"
 
 #include <initializer_list>
 #include <string>
