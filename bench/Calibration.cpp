@@ -83,7 +83,7 @@ const FileKey kFuelKeys[] = {
 };
 
 // A key that is absent or holds no number leaves its global as it is.
-void readKeys(const ini::Store& store, std::span<const FileKey> keys) {
+void ReadKeys(const ini::Store& store, std::span<const FileKey> keys) {
     for (const FileKey& k : keys) {
         if (k.real != nullptr) {
             double v = 0.0;
@@ -95,7 +95,7 @@ void readKeys(const ini::Store& store, std::span<const FileKey> keys) {
     }
 }
 
-bool writeKeys(const char* file, std::span<const FileKey> keys) {
+bool WriteKeys(const char* file, std::span<const FileKey> keys) {
     ini::Store store(ini::Order::File);
     for (const FileKey& k : keys) {
         if (k.real != nullptr)
@@ -107,12 +107,12 @@ bool writeKeys(const char* file, std::span<const FileKey> keys) {
 }
 
 // A missing file comes back from its backup; true when the file is there afterwards.
-bool restoreFromBackup(const char* file, const char* backup) {
+bool RestoreFromBackup(const char* file, const char* backup) {
     if (fs::exists(file) == fs::Exists::No) fs::copyFile(backup, file);
     return fs::exists(file) == fs::Exists::Yes;
 }
 
-double ambientTemperature() {
+double AmbientTemperature() {
     double t = 0.0;
     GetTempAmbient(&t);
     return t;
@@ -127,7 +127,7 @@ struct OldCalibration {
     bool usable() const { return std::isfinite(amplification) && amplification != 0.0; }
 };
 
-OldCalibration readOldCalibration() {
+OldCalibration ReadOldCalibration() {
     OldCalibration old;
     ini::Store store;
     if (!store.readFile(kOldTorqueCalFile)) return old;
@@ -142,7 +142,7 @@ OldCalibration readOldCalibration() {
 // ---- torque load cell ----
 
 bool ConvertOldCallValues() {
-    const OldCalibration old = readOldCalibration();
+    const OldCalibration old = ReadOldCalibration();
     if (!old.usable()) return false;
     const double weight = BrakeWT;
     Index_Calibration_Set = 0;
@@ -156,7 +156,7 @@ bool ConvertOldCallValues() {
     caltemp = old.temperature;
     // The old file is retired only once the new one stands, so a failed write leaves the
     // conversion to be done again at the next start rather than losing the calibration.
-    if (!writeKeys(kTorqueCalFile, kTorqueKeys)) return true;
+    if (!WriteKeys(kTorqueCalFile, kTorqueKeys)) return true;
     fs::deleteFile(kOldTorqueCalRetired);
     fs::renameFile(kOldTorqueCalFile, kOldTorqueCalRetired);
     return true;
@@ -164,40 +164,40 @@ bool ConvertOldCallValues() {
 
 void ReadCallvalues() {
     if (fs::exists(kOldTorqueCalFile) == fs::Exists::Yes) {
-        if (readOldCalibration().usable()) {
+        if (ReadOldCalibration().usable()) {
             ui::messagePopup(kUpdateTitle, kUpdateText);
             ConvertOldCallValues();
             return;
         }
         ui::messagePopup(kUpdateTitle, kNotConvertedText);
     }
-    if (!restoreFromBackup(kTorqueCalFile, kTorqueCalBackup)) return;
+    if (!RestoreFromBackup(kTorqueCalFile, kTorqueCalBackup)) return;
     ini::Store store;
-    if (store.readFile(kTorqueCalFile)) readKeys(store, kTorqueKeys);
+    if (store.readFile(kTorqueCalFile)) ReadKeys(store, kTorqueKeys);
 }
 
 bool WriteCallvalues() {
-    caltemp = ambientTemperature();
-    return writeKeys(kTorqueCalFile, kTorqueKeys);
+    caltemp = AmbientTemperature();
+    return WriteKeys(kTorqueCalFile, kTorqueKeys);
 }
 
 // ---- fuel scale ----
 
 void ReadCallvalues_FF() {
     ini::Store store;
-    if (!restoreFromBackup(kFuelCalFile, kFuelCalBackup) || !store.readFile(kFuelCalFile)) {
+    if (!RestoreFromBackup(kFuelCalFile, kFuelCalBackup) || !store.readFile(kFuelCalFile)) {
         ui::messagePopup("ERROR", "Cannot find SFC file settings");
         return;
     }
-    readKeys(store, kFuelKeys);
+    ReadKeys(store, kFuelKeys);
     int filtering = 1;
     store.getInt(kSoft, kUseFilteringKey, filtering);
     SoftFuelCal.UseFiltering = filtering;
 }
 
 void WriteCallvalues_FF() {
-    caltempFF = ambientTemperature();
-    writeKeys(kFuelCalFile, kFuelKeys);
+    caltempFF = AmbientTemperature();
+    WriteKeys(kFuelCalFile, kFuelKeys);
 }
 
 // ---- live volts for the wizard ----

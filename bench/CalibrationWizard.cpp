@@ -30,26 +30,26 @@ constexpr const char* kRefusedTitle = "Calibration";
 int state = 0;
 double liveVolts = 0.0; // the value shown; Calibrate takes it (with the link off it stays)
 
-void showLines(int upper, int lower) {
+void ShowLines(int upper, int lower) {
     ui::setCtrlVal(CalibrationPanel, kCalUpperLine, CalStepText[upper]);
     ui::setCtrlVal(CalibrationPanel, kCalLowerLine, CalStepText[lower]);
 }
 
-void dim(int ctrl, bool dimmed) {
+void Dim(int ctrl, bool dimmed) {
     ui::setCtrlAttribute(CalibrationPanel, ctrl, ui::ATTR_DIMMED, dimmed ? 1 : 0);
 }
 
-void markWeights(int index) {
+void MarkWeights(int index) {
     ui::setCtrlVal(CalibrationPanel, kCalOneWeight, index == 0 ? 1 : 0);
     ui::setCtrlVal(CalibrationPanel, kCalThreeWeights, index == 0 ? 0 : 1);
 }
 
-void restoreMenus() {
+void RestoreMenus() {
     DisableMenubarEddyC(0);
     SetSettingsForMenubar();
 }
 
-void closeWizard() {
+void CloseWizard() {
     ui::discardPanel(CalibrationPanel);
     CalibrationPanel = 0;
     state = 0;
@@ -57,7 +57,7 @@ void closeWizard() {
 
 // A weight point must rise above the point before it in volts and in torque: the torque reader
 // divides by the volts between two points, and a torque that does not rise gives no slope.
-bool pointAccepted(double volts, double torque, double previousVolts, double previousTorque) {
+bool PointAccepted(double volts, double torque, double previousVolts, double previousTorque) {
     if (!(volts >= previousVolts + kMinCalibrationSpan)) {
         ui::messagePopup(kRefusedTitle,
                          conv::format("The load cell reads %.3f V, less than %.3f V above the "
@@ -80,11 +80,11 @@ bool pointAccepted(double volts, double torque, double previousVolts, double pre
 }
 
 // Takes the live volts and the torque field as weight point; false when refused.
-bool captureWeight(std::atomic<double>& volts, std::atomic<double>& torque, int voltsField,
+bool CaptureWeight(std::atomic<double>& volts, std::atomic<double>& torque, int voltsField,
                    int torqueField, int lamp, double previousVolts, double previousTorque) {
     double t = 0.0;
     ui::getCtrlVal(CalibrationPanel, torqueField, t);
-    if (!pointAccepted(liveVolts, t, previousVolts, previousTorque)) return false;
+    if (!PointAccepted(liveVolts, t, previousVolts, previousTorque)) return false;
     volts = liveVolts;
     torque = t;
     ui::setCtrlVal(CalibrationPanel, voltsField, liveVolts);
@@ -92,7 +92,7 @@ bool captureWeight(std::atomic<double>& volts, std::atomic<double>& torque, int 
     return true;
 }
 
-void registerCallbacks() {
+void RegisterCallbacks() {
     ui::registerCallback("N_ext", N_ext);
     ui::registerCallback("Calibrate", Calibrate);
     ui::registerCallback("RG_TYPE_OF_CAL", RG_TYPE_OF_CAL);
@@ -129,19 +129,19 @@ void displayCallibrpan() {
         ui::displayPanel(CalibrationPanel);
         return;
     }
-    registerCallbacks();
+    RegisterCallbacks();
     DisableMenubarEddyC(1);
     const int panel = ui::loadPanel(0, kPanelFile, kCalPanelNumber);
     if (panel <= 0) {
-        restoreMenus();
+        RestoreMenus();
         return;
     }
     CalibrationPanel = panel;
     ResizePanel(panel, 1);
     BenamingenCalibratieS();
-    dim(kCalCalibrateButton, true);
+    Dim(kCalCalibrateButton, true);
     state = 0;
-    markWeights(Index_Calibration_Set);
+    MarkWeights(Index_Calibration_Set);
     const struct {
         int ctrl;
         double value;
@@ -165,41 +165,41 @@ int N_ext(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     switch (state) {
     case 0:
-        showLines(0, 3);
+        ShowLines(0, 3);
         state = 1;
         // The number of weights is settled once the run has begun: points taken for one
         // count would otherwise be judged and read as points of the other.
-        dim(kCalOneWeight, true);
-        dim(kCalThreeWeights, true);
+        Dim(kCalOneWeight, true);
+        Dim(kCalThreeWeights, true);
         break;
     case 1:
-        showLines(2, 3);
+        ShowLines(2, 3);
         if (Index_Calibration_Set == 0) {
             state = 4;
-            dim(kCalWeight3Torque, false);
+            Dim(kCalWeight3Torque, false);
         } else {
             state = 2;
-            dim(kCalWeight1Torque, false);
+            Dim(kCalWeight1Torque, false);
         }
         break;
     case 2:
-        showLines(2, 3);
+        ShowLines(2, 3);
         state = 3;
-        dim(kCalWeight2Torque, false);
+        Dim(kCalWeight2Torque, false);
         break;
     case 3:
-        showLines(2, 3);
+        ShowLines(2, 3);
         state = 4;
-        dim(kCalWeight3Torque, false);
+        Dim(kCalWeight3Torque, false);
         break;
     case 4:
-        showLines(4, 5);
-        dim(kCalNextButton, true);
-        dim(kCalCalibrateButton, true);
+        ShowLines(4, 5);
+        Dim(kCalNextButton, true);
+        Dim(kCalCalibrateButton, true);
         state = 5;
-        dim(kCalWeight1Torque, true);
-        dim(kCalWeight2Torque, true);
-        dim(kCalWeight3Torque, true);
+        Dim(kCalWeight1Torque, true);
+        Dim(kCalWeight2Torque, true);
+        Dim(kCalWeight3Torque, true);
         ui::setCtrlVal(CalibrationPanel, kCalDoneLamp, 1);
         ui::setCtrlVal(CalibrationPanel, kCalStepIndicator, state);
         return 0;
@@ -207,8 +207,8 @@ int N_ext(int, int, int event, void*, int, int) {
         return 0;
     }
     // Each point is taken before the next step: Next waits for Calibrate.
-    dim(kCalNextButton, true);
-    dim(kCalCalibrateButton, false);
+    Dim(kCalNextButton, true);
+    Dim(kCalCalibrateButton, false);
     ui::setCtrlVal(CalibrationPanel, kCalStepIndicator, state);
     return 0;
 }
@@ -225,15 +225,15 @@ int Calibrate(int, int, int event, void*, int, int) {
         taken = true;
         break;
     case 2:
-        taken = captureWeight(NmCalVolts_W1, NmCalibTorque1, kCalWeight1Volts, kCalWeight1Torque,
+        taken = CaptureWeight(NmCalVolts_W1, NmCalibTorque1, kCalWeight1Volts, kCalWeight1Torque,
                               kCalWeight1Lamp, Nm_zero, 0.0);
         break;
     case 3:
-        taken = captureWeight(NmCalVolts_W2, NmCalibTorque2, kCalWeight2Volts, kCalWeight2Torque,
+        taken = CaptureWeight(NmCalVolts_W2, NmCalibTorque2, kCalWeight2Volts, kCalWeight2Torque,
                               kCalWeight2Lamp, NmCalVolts_W1, NmCalibTorque1);
         break;
     case 4:
-        taken = captureWeight(NmCalVolts_W3, NmCalibTorque3, kCalWeight3Volts, kCalWeight3Torque,
+        taken = CaptureWeight(NmCalVolts_W3, NmCalibTorque3, kCalWeight3Volts, kCalWeight3Torque,
                               kCalWeight3Lamp, three ? NmCalVolts_W2.load() : Nm_zero.load(),
                               three ? NmCalibTorque2.load() : 0.0);
         break;
@@ -241,8 +241,8 @@ int Calibrate(int, int, int event, void*, int, int) {
         break;
     }
     if (!taken) return 0;
-    dim(kCalNextButton, false);
-    dim(kCalCalibrateButton, true);
+    Dim(kCalNextButton, false);
+    Dim(kCalCalibrateButton, true);
     ui::setCtrlVal(CalibrationPanel, kCalUpperLine, "");
     ui::setCtrlVal(CalibrationPanel, kCalLowerLine, CalStepText[1]);
     return 0;
@@ -253,7 +253,7 @@ int RG_TYPE_OF_CAL(int, int control, int event, void*, int, int) {
     // The option clicked is the one marked, whatever the click did to the button itself.
     const int index = control == kCalThreeWeights ? 1 : 0;
     Index_Calibration_Set = index;
-    markWeights(index);
+    MarkWeights(index);
     if (index == 0) {
         for (int ctrl : {kCalWeight1Volts, kCalWeight1Torque, kCalWeight2Volts, kCalWeight2Torque})
             ui::setCtrlVal(CalibrationPanel, ctrl, 0.0);
@@ -276,16 +276,16 @@ int ExitVermCallibration(int, int, int event, void*, int, int) {
         ReportNotSaved(kTorqueCalFile);
         return 0;
     }
-    closeWizard();
+    CloseWizard();
     ReadCallvalues();
-    restoreMenus();
+    RestoreMenus();
     return 0;
 }
 
 int CancelVermCallibration(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
-    closeWizard();
-    restoreMenus();
+    CloseWizard();
+    RestoreMenus();
     ReadCallvalues();
     return 0;
 }

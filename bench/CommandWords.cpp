@@ -39,23 +39,23 @@ constexpr int kRelayWords[9] = {65055, 65047, 65049, 65051, 65053, 65046, 65048,
 
 // NaN and negative values give 0: a negative request (the remote potentiometer at its end stop
 // gives -1.6 rpm) is no request for reverse.
-double notBelowZero(double v) {
+double NotBelowZero(double v) {
     return v > 0.0 ? v : 0.0;
 }
 
-int boundedWord(double value, int lo, int hi) {
+int BoundedWord(double value, int lo, int hi) {
     return std::clamp(conv::toInt<int>(value), lo, hi);
 }
 
-void queueSetpointWord(int word) {
+void QueueSetpointWord(int word) {
     SplitInt.Int = word;
     Daq.CmdPrefix = '0';
     Daq.SetpointWord = static_cast<std::uint16_t>(word);
 }
 
-void speedSetpoint(double requested) {
+void SpeedSetpoint(double requested) {
     if (Daq.ThrottleMotion != 0) return;
-    double value = requested >= 64000.0 ? 63000.0 : notBelowZero(requested);
+    double value = requested >= 64000.0 ? 63000.0 : NotBelowZero(requested);
     Program.LastSetpointKind = 0;
 
     const double slew = MaxRpmSlewRate;
@@ -90,23 +90,23 @@ void speedSetpoint(double requested) {
     const double pulses = value * Total_Noks / TickRatio();
     int word;
     if (PID.Disable != 0)
-        word = kOpenLoopBase + boundedWord(pulses * PID.OutputRatio, 0, kOpenLoopSpan);
+        word = kOpenLoopBase + BoundedWord(pulses * PID.OutputRatio, 0, kOpenLoopSpan);
     else
-        word = boundedWord(pulses, 0, kTopSpeedWord);
+        word = BoundedWord(pulses, 0, kTopSpeedWord);
 
     lastSpeedSetpoint = value;
     ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
-    queueSetpointWord(word);
+    QueueSetpointWord(word);
 }
 
-void brakeVoltage(double volts) {
+void BrakeVoltage(double volts) {
     if (Daq.ThrottleMotion != 0) return;
-    volts = std::min(notBelowZero(volts), 5.0);
+    volts = std::min(NotBelowZero(volts), 5.0);
     Program.LastSetpointKind = 1;
-    queueSetpointWord(kOpenLoopBase + boundedWord(volts * kBrakeVoltsPerBit, 0, kOpenLoopSpan));
+    QueueSetpointWord(kOpenLoopBase + BoundedWord(volts * kBrakeVoltsPerBit, 0, kOpenLoopSpan));
 }
 
-void relay(double value) {
+void Relay(double value) {
     const int code = conv::toInt<int>(value);
     // The word goes in before the flag, so a poll that sees the flag sends this word.
     if (code >= 0 && code <= 8) {
@@ -116,7 +116,7 @@ void relay(double value) {
     Program.RelayPending = 2;
 }
 
-void throttle(double value) {
+void ThrottleStep(double value) {
     const int pattern = conv::toInt<int>(value);
     const int unit = Throttle.ControlUnit;
     if (pattern == 8 || pattern == 16) {
@@ -132,13 +132,13 @@ void throttle(double value) {
             Throttle.ControlVoltage = v;
             // The actuator takes 0..5 V; beyond it the word would leave its range.
             word = kAnalogThrottleBase +
-                   boundedWord(std::clamp(v, 0.0, 5.0) * kBrakeVoltsPerBit, 0, kOpenLoopSpan);
+                   BoundedWord(std::clamp(v, 0.0, 5.0) * kBrakeVoltsPerBit, 0, kOpenLoopSpan);
         } else {
             const double v =
                 reversed ? hi - (hi - lo) * setPoint / 100.0 : lo + (hi - lo) * setPoint / 100.0;
             Throttle.ControlVoltage = v;
             word = kActuatorBase +
-                   boundedWord(std::clamp(v, 0.0, 5.0) * kActuatorBitsPerVolt, 0, 4095);
+                   BoundedWord(std::clamp(v, 0.0, 5.0) * kActuatorBitsPerVolt, 0, 4095);
         }
         SplitInt.Int = word;
         Daq.ThrottleWord = static_cast<std::uint16_t>(word);
@@ -155,16 +155,16 @@ void ConvertValueToMicroprocessor(int kind, double value) {
     std::lock_guard lk(builderMutex);
     switch (kind) {
     case kCmdSpeed:
-        speedSetpoint(value);
+        SpeedSetpoint(value);
         break;
     case kCmdBrakeVolts:
-        brakeVoltage(value);
+        BrakeVoltage(value);
         break;
     case kCmdRelay:
-        relay(value);
+        Relay(value);
         break;
     case kCmdThrottle:
-        throttle(value);
+        ThrottleStep(value);
         break;
     default:
         break;

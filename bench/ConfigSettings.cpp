@@ -130,19 +130,19 @@ void KeyTarget::setNumber(double v) const {
 
 namespace {
 
-constexpr KeyTarget at(std::atomic<int>& v) {
+constexpr KeyTarget At(std::atomic<int>& v) {
     return {.atomicInt = &v};
 }
-constexpr KeyTarget at(std::atomic<double>& v) {
+constexpr KeyTarget At(std::atomic<double>& v) {
     return {.atomicReal = &v};
 }
-constexpr KeyTarget at(int& v) {
+constexpr KeyTarget At(int& v) {
     return {.plainInt = &v};
 }
-constexpr KeyTarget at(double& v) {
+constexpr KeyTarget At(double& v) {
     return {.plainReal = &v};
 }
-template <std::size_t N> constexpr KeyTarget at(char (&v)[N]) {
+template <std::size_t N> constexpr KeyTarget At(char (&v)[N]) {
     return {.text = v, .textMax = N - 1};
 }
 
@@ -156,106 +156,106 @@ constexpr std::optional<double> none = std::nullopt;
 // is not "no".
 // clang-format off
 const ConfigKey kKeys[] = {
-    {"Throttle Minimum Value",   "Throttle.MinimumValue",   Real,    at(Throttle.MinimumValue),   0, Unchanged, 0, "written", none},
-    {"Throttle Maximum Value",   "Throttle.MaximumValue",   Real,    at(Throttle.MaximumValue),   0, Unchanged, 0, "written", none},
-    {"ThrottleCtrlMaxVoltage",   "Throttle.CtrlMaxVoltage", Real,    at(Throttle.CtrlMaxVoltage), 0, Unchanged, 0, "written", none},
-    {"ThrottleCtrlMinVoltage",   "Throttle.CtrlMinVoltage", Real,    at(Throttle.CtrlMinVoltage), 0, Unchanged, 0, "written", none},
-    {"Throttle uP Enables",      "Throttle.UPEnables",      Integer, at(Throttle.UPEnables),      0, Unchanged, 0, "GEN", none},
-    {"Throttle uP DeadBand",     "Throttle.UPDeadBand",     Integer, at(Throttle.UPDeadBand),     0, Unchanged, 0, "GEN", none},
-    {"Throttle uP CtrlMinValue", "Throttle.UPCtrlMinValue", Integer, at(Throttle.UPCtrlMinValue), 0, Unchanged, 0, "GEN", none},
-    {"Throttle uP CtrlMaxValue", "Throttle.UPCtrlMaxValue", Integer, at(Throttle.UPCtrlMaxValue), 0, Unchanged, 0, "GEN", none},
-    {"MaxDuurtestLogFileSize",   "MaxDuurtestLogFileSize",  Real,    at(MaxDuurtestLogFileSize),  0, Unchanged, 0, "GEN", none},
-    {"Noks",                     "Total_Noks",              Real,    at(Total_Noks),              0, Unchanged, 0, "GEN", none},
-    {"Ratio Engine/Drum",        "Program.Ratio",           Real,    at(Program.Ratio),           0, Unchanged, 0, "GEN", none},
-    {"Throttle Control Speed",   "Throttle.ControlSpeed",   Real,    at(Throttle.ControlSpeed),   0, Unchanged, 0, "GEN", none},
-    {"Normal Throttle Command",  "NormalThrotCommOnOff",    Integer, at(NormalThrotCommOnOff),    0, Unchanged, 0, "GEN", none},
-    {"CorrectionFactor",         "CorFact",                 Integer, at(CorFact),                 0, Unchanged, 0, "GEN", none},
-    {"ElektronicsBrakeTempOnoff",    "ElekBrakeTempOnOff",    Integer, at(ElekBrakeTempOnOff),    1, Unchanged, 0, "GEN", none},
-    {"CoolantBrakeTempOnoff",        "CoolantBrakeTempOnOff", Integer, at(CoolantBrakeTempOnOff), 0, Unchanged, 0, "GEN", none},
-    {"ExhaustGasTempBrakeTempOnoff", "EGTBrakeTempOnOff",     Integer, at(EGTBrakeTempOnOff),     0, Unchanged, 0, "GEN", none},
-    {"Max RPM Slewrate",          "MaxRpmSlewRate",    Real,    at(MaxRpmSlewRate),    250, Unchanged, 0,   "GEN", none},
-    {"GearBox Efficiency",        "gearBoxEfficiency", Real,    at(gearBoxEfficiency), 0,   Default,   100, "GEN", 100},
-    {"Correction Temp Selection", "AuxTempCorr",       Integer, at(AuxTempCorr),       0,   Unchanged, 0,   "GEN", none},
-    {"RPMmaximalProtection", "RPMmaxProt",        RealWrittenWhole, at(RPMmaxProt),        6500, Unchanged, 0, "EPR", none},
-    {"RPMmaxProtSupply",     "RPMmaxProtSupply",  RealWrittenWhole, at(RPMmaxProtSupply),  0,    Unchanged, 0, "EPR", none},
-    {"ThrottleReduktion",    "ThrottleReduction", Integer,          at(ThrottleReduction), 10,   Unchanged, 0, "EPR", none},
-    {"RPMdial",              "RPMDial",           RealWrittenWhole, at(RPMDial),           0,    Unchanged, 0, "GAG", none},
-    {"NmDial",               "NmDial",            RealWrittenWhole, at(NmDial),            0,    Unchanged, 0, "GAG", none},
-    {"kWDial",               "kWDial",            RealWrittenWhole, at(kWDial),            0,    Unchanged, 0, "GAG", none},
-    {"RPM check",             "RPMSensOnOff",         Integer, at(RPMSensOnOff),         0, Unchanged, 0, "SNS", none},
-    {"Torque check",          "TorqueSensOnOff",      Integer, at(TorqueSensOnOff),      0, Unchanged, 0, "SNS", none},
-    {"Brake  T check",        "BrakeTempSensOnOff",   Integer, at(BrakeTempSensOnOff),   0, Unchanged, 0, "SNS", none},
-    {"Throttle check",        "ThrottlePosSensOnOff", Integer, at(ThrottlePosSensOnOff), 0, Unchanged, 0, "SNS", none},
-    {"Throttle Control Unit", "Throttle.ControlUnit", Integer, at(Throttle.ControlUnit), 0, Unchanged, 0, "SNS", none},
-    {"Int. Temp check",                 "IntTempSensOnOff",        Integer, at(IntTempSensOnOff),        0, Unchanged, 0, "SNS", none},
-    {"Remote Module check",             "RemoteModuleOnOff",       Integer, at(RemoteModuleOnOff),       0, Unchanged, 0, "SNS", none},
-    {"Coollant T check",                "CoollantTempSens",        Integer, at(CoollantTempSens),        0, Unchanged, 0, "SNS", none},
-    {"Oil T check",                     "OilTempSensOnOff",        Integer, at(OilTempSensOnOff),        0, Unchanged, 0, "SNS", none},
-    {"Oil Sensor Type",                 "NTC_OilSensor",           Integer, at(NTC_OilSensor),           0, Unchanged, 0, "SNS", none},
-    {"Oil Press check",                 "OilPressSensOnOff",       Integer, at(OilPressSensOnOff),       0, Unchanged, 0, "SNS", none},
-    {"Oil Press Type",                  "TypeOfOilPressSens",      Integer, at(TypeOfOilPressSens),      0, Unchanged, 0, "SNS", none},
-    {"TypeOfBrakeSensorIndex",          "TypeOfBrakeTempSensor",   Integer, at(TypeOfBrakeTempSensor),   0, Unchanged, 0, "SNS", none},
-    {"Manifold check",                  "ManifoldSensOnOff",       Integer, at(ManifoldSensOnOff),       0, Unchanged, 0, "SNS", none},
-    {"Manifold Pressure Sensor Type",   "TypeOfManifoldSensor",    Integer, at(TypeOfManifoldSensor),    0, Unchanged, 0, "SNS", none},
-    {"General Temperature Sensor Type", "TypeOfGenTempSensor",     Integer, at(TypeOfGenTempSensor),     0, Unchanged, 0, "SNS", none},
-    {"AirFlow Sensor Type",             "TypeOfAirFlowSensor",     Integer, at(TypeOfAirFlowSensor),     0, Unchanged, 0, "SNS", none},
-    {"Aux check",                       "AuxSensOnOff",            Integer, at(AuxSensOnOff),            0, Unchanged, 0, "SNS", none},
-    {"Coollant in Old check",           "CoollantInOldSensOnOff",  Integer, at(CoollantInOldSensOnOff),  0, Unchanged, 0, "SNS", none},
-    {"Coolant out Old check",           "CoollantOutOldSensOnOff", Integer, at(CoollantOutOldSensOnOff), 0, Unchanged, 0, "SNS", none},
-    {"Coolant Sensor Type",             "TypeOfCoolantSensor",     Integer, at(TypeOfCoolantSensor),     0, Unchanged, 0, "SNS", none},
-    {"Coolant Flow Sensor Type",        "TypeOfWaterFlowSensor",   Integer, at(TypeOfWaterFlowSensor),   0, Unchanged, 0, "SNS", none},
-    {"Coolant Flow Sensor PPL",         "WaterFlow.PulsesPerLitre", Real,   at(WaterFlow.PulsesPerLitre), 0, Unchanged, 0, "SNS", none},
-    {"EGT Sensor Type",                 "TypeOfEGTSensor",         Integer, at(TypeOfEGTSensor),         0, Unchanged, 0, "SNS", none},
-    {"Barometric Sensor Type", "TypeOfBarometricPressureSensor", Integer, at(TypeOfBarometricPressureSensor), 0, Unchanged, 0, "SNS", 0},
-    {"Exhaust T Old check",   "ExhaustTempOldOnOff", Integer, at(ExhaustTempOldOnOff), 0, Unchanged, 0, "SNS", none},
-    {"Weather Station check", "WeatherStationOnOff", Integer, at(WeatherStationOnOff), 0, Unchanged, 0, "SNS", none},
-    {"Exh1 T check",          "Exh1TempOnOff",       Integer, at(Exh1TempOnOff),       0, Unchanged, 0, "SNS", none},
-    {"Exh2 T check",          "Exh2TempOnOff",       Integer, at(Exh2TempOnOff),       0, Unchanged, 0, "SNS", none},
-    {"Air Flow check",        "AirFlowSensOnOff",    Integer, at(AirFlowSensOnOff),    0, Unchanged, 0, "SNS", none},
-    {"Fuel Flow check",       "FuelSensOnOff",       Integer, at(FuelSensOnOff),       0, Unchanged, 0, "SNS", none},
-    {"BrakeWT",               "BrakeWT",             Real,    at(BrakeWT),             0, Unchanged, 0, "SNS", none},
-    {"FuelWT",                "FuelWT",              Real,    at(FuelWT),              0, Unchanged, 0, "SNS", none},
-    {"TypeOfTesterIndex",     "Program.TesterType",  Integer, at(Program.TesterType),  0, Unchanged, 0, "GEN", none},
-    {"TCPonof",           "TCPonof",     Integer, at(TCPonof),     0, Unchanged, 0, "COM", none},
-    {"RS232measurementA", "RS232onoffA", Integer, at(RS232onoffA), 0, Unchanged, 0, "COM", none},
-    {"RS232comA",         "comportA",    Integer, at(comportA),    0, Unchanged, 0, "COM", none},
-    {"RS232measurementB", "RS232onoffB", Integer, at(RS232onoffB), 0, Unchanged, 0, "COM", none},
-    {"RS232comB",         "comportB",    Integer, at(comportB),    0, Unchanged, 0, "COM", none},
-    {"Server IP",         "IPBuff",      Text,    at(IPBuff),      0, EmptyText, 0, "COM", none},
-    {"OilPressureCritical",        "OilPressureCritical",     Real,             at(OilPressureCritical),     0, Unchanged, 0, "OPR", none},
-    {"RpmOilPressureCritical",     "RpmOilPressureCritical",  RealWrittenWhole, at(RpmOilPressureCritical),  0, Unchanged, 0, "OPR", none},
-    {"CoollantTempCritical",       "CoollantTempCritical",    RealWrittenWhole, at(CoollantTempCritical),    0, Unchanged, 0, "TWR", none},
-    {"OilTempCritical",            "OilTempCritical",         RealWrittenWhole, at(OilTempCritical),         0, Unchanged, 0, "TWR", none},
-    {"OilPressureLowWarningOnOff", "OilPressLowWarningOnOff", Integer,          at(OilPressLowWarningOnOff), 0, Unchanged, 0, "OPR", none},
-    {"CoollantWarningOnOff",       "CoollantWarnOnOff",       Integer,          at(CoollantWarnOnOff),       0, Unchanged, 0, "TWR", none},
-    {"OilTempWarningOnOff",        "OilWarnOnOff",            Integer,          at(OilWarnOnOff),            0, Unchanged, 0, "TWR", none},
-    {"MaxBrakeTemp",               "MaxBrakeTemp",            RealWrittenWhole, at(MaxBrakeTemp),            0, Unchanged, 0, "TWR", 150},
-    {"MinBrakeTemp",               "MinBrakeTemp",            RealWrittenWhole, at(MinBrakeTemp),            0, Unchanged, 0, "TWR", 110},
-    {"BrakeWarnOnOff",             "BrakeTempWarnOnOff",      Integer,          at(BrakeTempWarnOnOff),      0, Unchanged, 0, "TWR", 1},
-    {"BrakeWarnTime",              "BrakeWarningTime",        Integer,          at(BrakeWarningTime),        0, Unchanged, 0, "TWR", none},
-    {"Quorix1000",         "QuorixOnOff",           Integer, at(QuorixOnOff),           0, Unchanged, 0, "service", none},
-    {"HeatBalance",        "HeatbOnOff",            Integer, at(HeatbOnOff),            0, Unchanged, 0, "service", none},
-    {"Fuelconsumption",    "Fuelconsumption",       Integer, at(Fuelconsumption),       0, Unchanged, 0, "service", none},
-    {"Temperatures",       "Temperatures",          Integer, at(Temperatures),          0, Unchanged, 0, "service", none},
-    {"AllowAutotest",      "AllowAutotest",         Integer, at(AllowAutotest),         0, Unchanged, 0, "service", none},
-    {"AllowSemiAutotest",  "AllowSemiAutotest",     Integer, at(AllowSemiAutotest),     0, Unchanged, 0, "service", none},
-    {"AllowHumidityPress", "AllowHumidityPress",    Integer, at(AllowHumidityPress),    0, Unchanged, 0, "service", none},
-    {"RPMcontroller",      "RPMcontroller",         Integer, at(RPMcontroller),         0, Unchanged, 0, "service", none},
-    {"ChangeLayout1",      "Program.ChangeLayout1", Integer, at(Program.ChangeLayout1), 0, Unchanged, 0, "service", none},
-    {"ChangeLayout2",      "Program.ChangeLayout2", Integer, at(Program.ChangeLayout2), 0, Unchanged, 0, "service", none},
-    {"ChangeLayout3",      "Program.ChangeLayout3", Integer, at(Program.ChangeLayout3), 0, Unchanged, 0, "service", none},
-    {"TolvTorqueOffset",        "ZQT310_Offset",           Real,    at(ZQT310_Offset),           110, DefaultOrNotNumber, 110, "service", none},
-    {"Do_AutoZero_Calibration", "Do_AutoZero_Calibration", Integer, at(Do_AutoZero_Calibration), 1,   DefaultOrNotNumber, 1,   "service", none},
-    {"Show Hydraulic panel",   "Hydr.ShowHydraulic", Integer, at(Hydr.ShowHydraulic), 0, NotReadHere, 0, "service", none},
-    {"Show Ostrabundel setup", "Hydr.AltBenchSetup", Integer, at(Hydr.AltBenchSetup), 0, NotReadHere, 0, "service", none},
-    {"Panel Settings top",     "pnlpos.top",         Integer, at(pnlpos.top),         0, NotReadHere, 0, "no", none},
-    {"Panel Settings left",    "pnlpos.left",        Integer, at(pnlpos.left),        0, NotReadHere, 0, "no", none},
-    {"Panel Settings width",   "pnlpos.width",       Integer, at(pnlpos.width),       0, NotReadHere, 0, "no", none},
-    {"Panel Settings height",  "pnlpos.height",      Integer, at(pnlpos.height),      0, NotReadHere, 0, "no", none},
-    {"Engine Runtime",         "HoursMeter.StoredHours", Real, at(HoursMeter.StoredHours), 0, NotReadHere, 0, "no", none},
-    {"NM_TO_FTLBS_Factor",     "NM_TO_FTLBS_Factor", Real, at(NM_TO_FTLBS_Factor), 1, NotReadHere, 0, "no", none},
-    {"PK_to_HP_Factor",        "PK_to_HP_Factor",    Real, at(PK_to_HP_Factor),    1, NotReadHere, 0, "no", none},
-    {"HydraulicFlowInGPM",     "HydraulicFlowInGPM", Real, at(HydraulicFlowInGPM), 1, NotReadHere, 0, "no", none},
+    {"Throttle Minimum Value",   "Throttle.MinimumValue",   Real,    At(Throttle.MinimumValue),   0, Unchanged, 0, "written", none},
+    {"Throttle Maximum Value",   "Throttle.MaximumValue",   Real,    At(Throttle.MaximumValue),   0, Unchanged, 0, "written", none},
+    {"ThrottleCtrlMaxVoltage",   "Throttle.CtrlMaxVoltage", Real,    At(Throttle.CtrlMaxVoltage), 0, Unchanged, 0, "written", none},
+    {"ThrottleCtrlMinVoltage",   "Throttle.CtrlMinVoltage", Real,    At(Throttle.CtrlMinVoltage), 0, Unchanged, 0, "written", none},
+    {"Throttle uP Enables",      "Throttle.UPEnables",      Integer, At(Throttle.UPEnables),      0, Unchanged, 0, "GEN", none},
+    {"Throttle uP DeadBand",     "Throttle.UPDeadBand",     Integer, At(Throttle.UPDeadBand),     0, Unchanged, 0, "GEN", none},
+    {"Throttle uP CtrlMinValue", "Throttle.UPCtrlMinValue", Integer, At(Throttle.UPCtrlMinValue), 0, Unchanged, 0, "GEN", none},
+    {"Throttle uP CtrlMaxValue", "Throttle.UPCtrlMaxValue", Integer, At(Throttle.UPCtrlMaxValue), 0, Unchanged, 0, "GEN", none},
+    {"MaxDuurtestLogFileSize",   "MaxDuurtestLogFileSize",  Real,    At(MaxDuurtestLogFileSize),  0, Unchanged, 0, "GEN", none},
+    {"Noks",                     "Total_Noks",              Real,    At(Total_Noks),              0, Unchanged, 0, "GEN", none},
+    {"Ratio Engine/Drum",        "Program.Ratio",           Real,    At(Program.Ratio),           0, Unchanged, 0, "GEN", none},
+    {"Throttle Control Speed",   "Throttle.ControlSpeed",   Real,    At(Throttle.ControlSpeed),   0, Unchanged, 0, "GEN", none},
+    {"Normal Throttle Command",  "NormalThrotCommOnOff",    Integer, At(NormalThrotCommOnOff),    0, Unchanged, 0, "GEN", none},
+    {"CorrectionFactor",         "CorFact",                 Integer, At(CorFact),                 0, Unchanged, 0, "GEN", none},
+    {"ElektronicsBrakeTempOnoff",    "ElekBrakeTempOnOff",    Integer, At(ElekBrakeTempOnOff),    1, Unchanged, 0, "GEN", none},
+    {"CoolantBrakeTempOnoff",        "CoolantBrakeTempOnOff", Integer, At(CoolantBrakeTempOnOff), 0, Unchanged, 0, "GEN", none},
+    {"ExhaustGasTempBrakeTempOnoff", "EGTBrakeTempOnOff",     Integer, At(EGTBrakeTempOnOff),     0, Unchanged, 0, "GEN", none},
+    {"Max RPM Slewrate",          "MaxRpmSlewRate",    Real,    At(MaxRpmSlewRate),    250, Unchanged, 0,   "GEN", none},
+    {"GearBox Efficiency",        "gearBoxEfficiency", Real,    At(gearBoxEfficiency), 0,   Default,   100, "GEN", 100},
+    {"Correction Temp Selection", "AuxTempCorr",       Integer, At(AuxTempCorr),       0,   Unchanged, 0,   "GEN", none},
+    {"RPMmaximalProtection", "RPMmaxProt",        RealWrittenWhole, At(RPMmaxProt),        6500, Unchanged, 0, "EPR", none},
+    {"RPMmaxProtSupply",     "RPMmaxProtSupply",  RealWrittenWhole, At(RPMmaxProtSupply),  0,    Unchanged, 0, "EPR", none},
+    {"ThrottleReduktion",    "ThrottleReduction", Integer,          At(ThrottleReduction), 10,   Unchanged, 0, "EPR", none},
+    {"RPMdial",              "RPMDial",           RealWrittenWhole, At(RPMDial),           0,    Unchanged, 0, "GAG", none},
+    {"NmDial",               "NmDial",            RealWrittenWhole, At(NmDial),            0,    Unchanged, 0, "GAG", none},
+    {"kWDial",               "kWDial",            RealWrittenWhole, At(kWDial),            0,    Unchanged, 0, "GAG", none},
+    {"RPM check",             "RPMSensOnOff",         Integer, At(RPMSensOnOff),         0, Unchanged, 0, "SNS", none},
+    {"Torque check",          "TorqueSensOnOff",      Integer, At(TorqueSensOnOff),      0, Unchanged, 0, "SNS", none},
+    {"Brake  T check",        "BrakeTempSensOnOff",   Integer, At(BrakeTempSensOnOff),   0, Unchanged, 0, "SNS", none},
+    {"Throttle check",        "ThrottlePosSensOnOff", Integer, At(ThrottlePosSensOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Throttle Control Unit", "Throttle.ControlUnit", Integer, At(Throttle.ControlUnit), 0, Unchanged, 0, "SNS", none},
+    {"Int. Temp check",                 "IntTempSensOnOff",        Integer, At(IntTempSensOnOff),        0, Unchanged, 0, "SNS", none},
+    {"Remote Module check",             "RemoteModuleOnOff",       Integer, At(RemoteModuleOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Coollant T check",                "CoollantTempSens",        Integer, At(CoollantTempSens),        0, Unchanged, 0, "SNS", none},
+    {"Oil T check",                     "OilTempSensOnOff",        Integer, At(OilTempSensOnOff),        0, Unchanged, 0, "SNS", none},
+    {"Oil Sensor Type",                 "NTC_OilSensor",           Integer, At(NTC_OilSensor),           0, Unchanged, 0, "SNS", none},
+    {"Oil Press check",                 "OilPressSensOnOff",       Integer, At(OilPressSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Oil Press Type",                  "TypeOfOilPressSens",      Integer, At(TypeOfOilPressSens),      0, Unchanged, 0, "SNS", none},
+    {"TypeOfBrakeSensorIndex",          "TypeOfBrakeTempSensor",   Integer, At(TypeOfBrakeTempSensor),   0, Unchanged, 0, "SNS", none},
+    {"Manifold check",                  "ManifoldSensOnOff",       Integer, At(ManifoldSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Manifold Pressure Sensor Type",   "TypeOfManifoldSensor",    Integer, At(TypeOfManifoldSensor),    0, Unchanged, 0, "SNS", none},
+    {"General Temperature Sensor Type", "TypeOfGenTempSensor",     Integer, At(TypeOfGenTempSensor),     0, Unchanged, 0, "SNS", none},
+    {"AirFlow Sensor Type",             "TypeOfAirFlowSensor",     Integer, At(TypeOfAirFlowSensor),     0, Unchanged, 0, "SNS", none},
+    {"Aux check",                       "AuxSensOnOff",            Integer, At(AuxSensOnOff),            0, Unchanged, 0, "SNS", none},
+    {"Coollant in Old check",           "CoollantInOldSensOnOff",  Integer, At(CoollantInOldSensOnOff),  0, Unchanged, 0, "SNS", none},
+    {"Coolant out Old check",           "CoollantOutOldSensOnOff", Integer, At(CoollantOutOldSensOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Coolant Sensor Type",             "TypeOfCoolantSensor",     Integer, At(TypeOfCoolantSensor),     0, Unchanged, 0, "SNS", none},
+    {"Coolant Flow Sensor Type",        "TypeOfWaterFlowSensor",   Integer, At(TypeOfWaterFlowSensor),   0, Unchanged, 0, "SNS", none},
+    {"Coolant Flow Sensor PPL",         "WaterFlow.PulsesPerLitre", Real,   At(WaterFlow.PulsesPerLitre), 0, Unchanged, 0, "SNS", none},
+    {"EGT Sensor Type",                 "TypeOfEGTSensor",         Integer, At(TypeOfEGTSensor),         0, Unchanged, 0, "SNS", none},
+    {"Barometric Sensor Type", "TypeOfBarometricPressureSensor", Integer, At(TypeOfBarometricPressureSensor), 0, Unchanged, 0, "SNS", 0},
+    {"Exhaust T Old check",   "ExhaustTempOldOnOff", Integer, At(ExhaustTempOldOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Weather Station check", "WeatherStationOnOff", Integer, At(WeatherStationOnOff), 0, Unchanged, 0, "SNS", none},
+    {"Exh1 T check",          "Exh1TempOnOff",       Integer, At(Exh1TempOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Exh2 T check",          "Exh2TempOnOff",       Integer, At(Exh2TempOnOff),       0, Unchanged, 0, "SNS", none},
+    {"Air Flow check",        "AirFlowSensOnOff",    Integer, At(AirFlowSensOnOff),    0, Unchanged, 0, "SNS", none},
+    {"Fuel Flow check",       "FuelSensOnOff",       Integer, At(FuelSensOnOff),       0, Unchanged, 0, "SNS", none},
+    {"BrakeWT",               "BrakeWT",             Real,    At(BrakeWT),             0, Unchanged, 0, "SNS", none},
+    {"FuelWT",                "FuelWT",              Real,    At(FuelWT),              0, Unchanged, 0, "SNS", none},
+    {"TypeOfTesterIndex",     "Program.TesterType",  Integer, At(Program.TesterType),  0, Unchanged, 0, "GEN", none},
+    {"TCPonof",           "TCPonof",     Integer, At(TCPonof),     0, Unchanged, 0, "COM", none},
+    {"RS232measurementA", "RS232onoffA", Integer, At(RS232onoffA), 0, Unchanged, 0, "COM", none},
+    {"RS232comA",         "comportA",    Integer, At(comportA),    0, Unchanged, 0, "COM", none},
+    {"RS232measurementB", "RS232onoffB", Integer, At(RS232onoffB), 0, Unchanged, 0, "COM", none},
+    {"RS232comB",         "comportB",    Integer, At(comportB),    0, Unchanged, 0, "COM", none},
+    {"Server IP",         "IPBuff",      Text,    At(IPBuff),      0, EmptyText, 0, "COM", none},
+    {"OilPressureCritical",        "OilPressureCritical",     Real,             At(OilPressureCritical),     0, Unchanged, 0, "OPR", none},
+    {"RpmOilPressureCritical",     "RpmOilPressureCritical",  RealWrittenWhole, At(RpmOilPressureCritical),  0, Unchanged, 0, "OPR", none},
+    {"CoollantTempCritical",       "CoollantTempCritical",    RealWrittenWhole, At(CoollantTempCritical),    0, Unchanged, 0, "TWR", none},
+    {"OilTempCritical",            "OilTempCritical",         RealWrittenWhole, At(OilTempCritical),         0, Unchanged, 0, "TWR", none},
+    {"OilPressureLowWarningOnOff", "OilPressLowWarningOnOff", Integer,          At(OilPressLowWarningOnOff), 0, Unchanged, 0, "OPR", none},
+    {"CoollantWarningOnOff",       "CoollantWarnOnOff",       Integer,          At(CoollantWarnOnOff),       0, Unchanged, 0, "TWR", none},
+    {"OilTempWarningOnOff",        "OilWarnOnOff",            Integer,          At(OilWarnOnOff),            0, Unchanged, 0, "TWR", none},
+    {"MaxBrakeTemp",               "MaxBrakeTemp",            RealWrittenWhole, At(MaxBrakeTemp),            0, Unchanged, 0, "TWR", 150},
+    {"MinBrakeTemp",               "MinBrakeTemp",            RealWrittenWhole, At(MinBrakeTemp),            0, Unchanged, 0, "TWR", 110},
+    {"BrakeWarnOnOff",             "BrakeTempWarnOnOff",      Integer,          At(BrakeTempWarnOnOff),      0, Unchanged, 0, "TWR", 1},
+    {"BrakeWarnTime",              "BrakeWarningTime",        Integer,          At(BrakeWarningTime),        0, Unchanged, 0, "TWR", none},
+    {"Quorix1000",         "QuorixOnOff",           Integer, At(QuorixOnOff),           0, Unchanged, 0, "service", none},
+    {"HeatBalance",        "HeatbOnOff",            Integer, At(HeatbOnOff),            0, Unchanged, 0, "service", none},
+    {"Fuelconsumption",    "Fuelconsumption",       Integer, At(Fuelconsumption),       0, Unchanged, 0, "service", none},
+    {"Temperatures",       "Temperatures",          Integer, At(Temperatures),          0, Unchanged, 0, "service", none},
+    {"AllowAutotest",      "AllowAutotest",         Integer, At(AllowAutotest),         0, Unchanged, 0, "service", none},
+    {"AllowSemiAutotest",  "AllowSemiAutotest",     Integer, At(AllowSemiAutotest),     0, Unchanged, 0, "service", none},
+    {"AllowHumidityPress", "AllowHumidityPress",    Integer, At(AllowHumidityPress),    0, Unchanged, 0, "service", none},
+    {"RPMcontroller",      "RPMcontroller",         Integer, At(RPMcontroller),         0, Unchanged, 0, "service", none},
+    {"ChangeLayout1",      "Program.ChangeLayout1", Integer, At(Program.ChangeLayout1), 0, Unchanged, 0, "service", none},
+    {"ChangeLayout2",      "Program.ChangeLayout2", Integer, At(Program.ChangeLayout2), 0, Unchanged, 0, "service", none},
+    {"ChangeLayout3",      "Program.ChangeLayout3", Integer, At(Program.ChangeLayout3), 0, Unchanged, 0, "service", none},
+    {"TolvTorqueOffset",        "ZQT310_Offset",           Real,    At(ZQT310_Offset),           110, DefaultOrNotNumber, 110, "service", none},
+    {"Do_AutoZero_Calibration", "Do_AutoZero_Calibration", Integer, At(Do_AutoZero_Calibration), 1,   DefaultOrNotNumber, 1,   "service", none},
+    {"Show Hydraulic panel",   "Hydr.ShowHydraulic", Integer, At(Hydr.ShowHydraulic), 0, NotReadHere, 0, "service", none},
+    {"Show Ostrabundel setup", "Hydr.AltBenchSetup", Integer, At(Hydr.AltBenchSetup), 0, NotReadHere, 0, "service", none},
+    {"Panel Settings top",     "pnlpos.top",         Integer, At(pnlpos.top),         0, NotReadHere, 0, "no", none},
+    {"Panel Settings left",    "pnlpos.left",        Integer, At(pnlpos.left),        0, NotReadHere, 0, "no", none},
+    {"Panel Settings width",   "pnlpos.width",       Integer, At(pnlpos.width),       0, NotReadHere, 0, "no", none},
+    {"Panel Settings height",  "pnlpos.height",      Integer, At(pnlpos.height),      0, NotReadHere, 0, "no", none},
+    {"Engine Runtime",         "HoursMeter.StoredHours", Real, At(HoursMeter.StoredHours), 0, NotReadHere, 0, "no", none},
+    {"NM_TO_FTLBS_Factor",     "NM_TO_FTLBS_Factor", Real, At(NM_TO_FTLBS_Factor), 1, NotReadHere, 0, "no", none},
+    {"PK_to_HP_Factor",        "PK_to_HP_Factor",    Real, At(PK_to_HP_Factor),    1, NotReadHere, 0, "no", none},
+    {"HydraulicFlowInGPM",     "HydraulicFlowInGPM", Real, At(HydraulicFlowInGPM), 1, NotReadHere, 0, "no", none},
 };
 // clang-format on
 
@@ -263,7 +263,7 @@ const ConfigKey kKeys[] = {
 int registeredTcpRole = 0;
 std::string registeredServerAddress;
 
-std::size_t indexOf(std::string_view name) {
+std::size_t IndexOf(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
         if (name == kKeys[i].name) return i;
     }
@@ -277,7 +277,7 @@ std::span<const ConfigKey> ConfigKeys() {
 }
 
 const ConfigKey* FindConfigKey(std::string_view name) {
-    const std::size_t i = indexOf(name);
+    const std::size_t i = IndexOf(name);
     return i < std::size(kKeys) ? &kKeys[i] : nullptr;
 }
 
@@ -346,15 +346,15 @@ void PutConfigKey(ini::Store& store, const ConfigKey& k) {
 namespace {
 
 // Reads the table rows from `first` to `last` (inclusive) in table order.
-void readKeys(const ini::Store& store, std::string_view first, std::string_view last) {
-    const std::size_t end = indexOf(last);
-    for (std::size_t i = indexOf(first); i <= end && i < std::size(kKeys); ++i) {
+void ReadKeys(const ini::Store& store, std::string_view first, std::string_view last) {
+    const std::size_t end = IndexOf(last);
+    for (std::size_t i = IndexOf(first); i <= end && i < std::size(kKeys); ++i) {
         ReadConfigKey(store, kKeys[i]);
     }
 }
 
-void readKeys(const ini::Store& store, std::string_view only) {
-    readKeys(store, only, only);
+void ReadKeys(const ini::Store& store, std::string_view only) {
+    ReadKeys(store, only, only);
 }
 
 const char* const kStandardNames[] = {"",         "DIN70020", "JISD1001", "ISO1585",
@@ -416,27 +416,27 @@ void SetSettingsFromFile() {
     ReadConfigFile(store);
 
     // 2. Throttle calibration and the controller-driven actuator's block.
-    readKeys(store, "Throttle Minimum Value", "Throttle uP CtrlMaxValue");
+    ReadKeys(store, "Throttle Minimum Value", "Throttle uP CtrlMaxValue");
 
     // 3. Duration-test log limit, in 64 bits: 3000 MB is 3e9 bytes.
-    readKeys(store, "MaxDuurtestLogFileSize");
+    ReadKeys(store, "MaxDuurtestLogFileSize");
     MaxDuurLog = conv::toInt<long long>(MaxDuurtestLogFileSize * 1000.0 * 1000.0);
 
     // 4. Speed pulses, ratio, throttle speed and sense, standard, brake-temperature sources.
-    readKeys(store, "Noks", "Max RPM Slewrate");
+    ReadKeys(store, "Noks", "Max RPM Slewrate");
     ui::setCtrlAttribute(vermbpanl, kMainAmbientTemp, ui::ATTR_VISIBLE, ElekBrakeTempOnOff != 0);
     ui::setCtrlAttribute(vermbpanl, kMainCoolantTemp, ui::ATTR_VISIBLE, CoolantBrakeTempOnOff != 0);
     ui::setCtrlAttribute(vermbpanl, kMainExhaustTemp, ui::ATTR_VISIBLE, EGTBrakeTempOnOff != 0);
 
     // 5. Gearbox efficiency: 100 % when the key is absent.
-    readKeys(store, "GearBox Efficiency");
+    ReadKeys(store, "GearBox Efficiency");
 
     // 6. Name of the correction standard; an unknown index leaves the name shown.
     const int standard = CorFact;
     if (standard >= 0 && standard <= 6) PowerCorrectionNaming(kStandardNames[standard]);
 
     // 7. Temperature source of the correction; throttle command patterns.
-    readKeys(store, "Correction Temp Selection");
+    ReadKeys(store, "Correction Temp Selection");
     const bool normal = NormalThrotCommOnOff != 0;
     Throttle.OpenPattern = normal ? 8 : 16;
     Throttle.ClosePattern = normal ? 16 : 8;
@@ -444,7 +444,7 @@ void SetSettingsFromFile() {
     Throttle.Reversed = normal ? 0 : 1;
 
     // 8. Protection limits and dial ranges.
-    readKeys(store, "RPMmaximalProtection", "kWDial");
+    ReadKeys(store, "RPMmaximalProtection", "kWDial");
 
     // 9. Curve-graph defaults: the dial ranges, torque or power adjusted by the axis table;
     // GraphSet keeps the dial ranges as they are.
@@ -479,30 +479,30 @@ void SetSettingsFromFile() {
     }
 
     // 13. Sensor switches and the throttle actuator: its controls only for an actuator.
-    readKeys(store, "RPM check", "Throttle Control Unit");
+    ReadKeys(store, "RPM check", "Throttle Control Unit");
     const bool actuator = Throttle.ControlUnit != 0;
     ui::setCtrlAttribute(vermbpanl, kMainThrottleSlider, ui::ATTR_VISIBLE, actuator);
     ui::setCtrlAttribute(vermbpanl, kMainThrottleSetpointFigures, ui::ATTR_VISIBLE, actuator);
 
     // 14. Sensor kinds; a coolant-flow sensor without a usable pulse count gets the usual one.
-    readKeys(store, "Int. Temp check", "Barometric Sensor Type");
+    ReadKeys(store, "Int. Temp check", "Barometric Sensor Type");
     if (WaterFlow.PulsesPerLitre < 1.0) WaterFlow.PulsesPerLitre = 39.756;
 
     // 15. Remaining sensors, calibration weights, tester type with its display precision.
-    readKeys(store, "Exhaust T Old check", "TypeOfTesterIndex");
+    ReadKeys(store, "Exhaust T Old check", "TypeOfTesterIndex");
     const int tester = Program.TesterType;
     const int decimals = (tester == 5 || tester == 6) ? 1 : 0;
     for (int ctrl : {37, 38, 60})
         ui::setCtrlAttribute(vermbpanl, ctrl, ui::ATTR_PRECISION, decimals);
 
     // 16. Links.
-    readKeys(store, "TCPonof", "Server IP");
+    ReadKeys(store, "TCPonof", "Server IP");
 
     // 17. Warnings, feature switches, layouts.
-    readKeys(store, "OilPressureCritical", "ChangeLayout3");
+    ReadKeys(store, "OilPressureCritical", "ChangeLayout3");
 
     // 18. Torque offset and automatic zeroing (110 and 1 also for a value that is no number).
-    readKeys(store, "TolvTorqueOffset", "Do_AutoZero_Calibration");
+    ReadKeys(store, "TolvTorqueOffset", "Do_AutoZero_Calibration");
 
     // 19. The store goes with this scope. 20. The TCP role: a link that is up and configured
     // as before is kept, so a second registration never breaks it; a changed role or server

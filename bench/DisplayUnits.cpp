@@ -45,7 +45,7 @@ struct UnitPair {
     const char* imperialName;
 };
 
-UnitPair torquePair() {
+UnitPair TorquePair() {
     return {.factor = NM_TO_FTLBS_Factor,
             .imperialFactor = kFtLbsPerNm,
             .converted = Calculate_Torque_footPounds,
@@ -63,7 +63,7 @@ UnitPair torquePair() {
             .imperialName = "ft-lbs"};
 }
 
-UnitPair powerPair() {
+UnitPair PowerPair() {
     return {.factor = PK_to_HP_Factor,
             .imperialFactor = kHpPerKw,
             .converted = Calculate_kW_HP,
@@ -181,19 +181,19 @@ const bool callbacksRegistered = [] {
 // ---- unit buttons ----
 
 int NM_TOGGLE(int, int, int event, void*, int, int) {
-    return UnitButton(event, torquePair(), false);
+    return UnitButton(event, TorquePair(), false);
 }
 
 int FTLBS_TOGGLE(int, int, int event, void*, int, int) {
-    return UnitButton(event, torquePair(), true);
+    return UnitButton(event, TorquePair(), true);
 }
 
 int KW_TOGGLE(int, int, int event, void*, int, int) {
-    return UnitButton(event, powerPair(), false);
+    return UnitButton(event, PowerPair(), false);
 }
 
 int PK_TOGGLE(int, int, int event, void*, int, int) {
-    return UnitButton(event, powerPair(), true);
+    return UnitButton(event, PowerPair(), true);
 }
 
 void Disable_Buttons_Unity_Change() {

@@ -117,7 +117,7 @@ constexpr int kLiveDisplays[] = {kMainSpeedMeter,      kMainTorqueMeter,      kM
 // attempt reuses it.
 int statusPopup = 0;
 
-void showStatus(const char* title, const std::string& text) {
+void ShowStatus(const char* title, const std::string& text) {
     if (statusPopup <= 0 || ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, title) < 0) {
         statusPopup = ui::loadPanel(0, kPanelFile, kStatusPanelNumber);
         if (statusPopup <= 0) {
@@ -131,7 +131,7 @@ void showStatus(const char* title, const std::string& text) {
     ui::installPopup(statusPopup);
 }
 
-void discardStatus() {
+void DiscardStatus() {
     if (statusPopup <= 0) return;
     ui::removePopup(statusPopup);
     ui::discardPanel(statusPopup);
@@ -139,45 +139,45 @@ void discardStatus() {
 }
 
 // Either thread: the screen's calls never wait for the thread that owns the panel.
-void showStatusLine(const std::string& text) {
+void ShowStatusLine(const std::string& text) {
     const int panel = vermbpanl;
     if (panel > 0) ui::setCtrlVal(panel, kMainStatusLine, text);
 }
 
-void showStale(bool stale) {
+void ShowStale(bool stale) {
     const int panel = vermbpanl;
     if (panel <= 0) return;
     for (int ctrl : kLiveDisplays)
         ui::setCtrlAttribute(panel, ctrl, ui::ATTR_DIMMED, stale ? 1 : 0);
 }
 
-std::string portName() {
+std::string PortName() {
     return conv::format("port %d", comportA.load());
 }
 
-void lamp(int panel, bool good) {
+void Lamp(int panel, bool good) {
     ui::setCtrlAttribute(panel, kGenStatusLamp, ui::ATTR_ON_COLOR,
                          good ? ui::COLOR_GREEN : ui::COLOR_RED);
     ui::setCtrlVal(panel, kGenStatusLamp, 1);
 }
 
-std::uint16_t clampWord(int v) {
+std::uint16_t ClampWord(int v) {
     return static_cast<std::uint16_t>(std::clamp(v, 0, 65535));
 }
 
 // The actuator limits travel as 12-bit words of 0..5 V.
-std::uint16_t actuatorWord(double volts) {
+std::uint16_t ActuatorWord(double volts) {
     return static_cast<std::uint16_t>(
         std::clamp(conv::toInt<int>(std::clamp(volts, 0.0, 5.0) * kActuatorBitsPerVolt), 0, 4095));
 }
 
-bool readAck(serial::Port& port) {
+bool ReadAck(serial::Port& port) {
     unsigned char b = 0;
     return port.read(&b, 1) == 1 && b == '>';
 }
 
 // A poll on a real line: the wait after 'V' and the bytes at 10 bits each.
-double wirePollSeconds() {
+double WirePollSeconds() {
     return kPollAckWait + static_cast<double>(kPollBytes) * 10.0 / kPICBaud;
 }
 
@@ -342,17 +342,17 @@ void ControllerLink::setState(LinkState s) {
     if (state_.exchange(s) == s) return;
     switch (s) {
     case LinkState::Online:
-        showStatusLine("");
-        showStale(false);
+        ShowStatusLine("");
+        ShowStale(false);
         break;
     case LinkState::NotAnswering:
-        showStatusLine("The controller does not answer: the values shown are not live");
-        showStale(true);
+        ShowStatusLine("The controller does not answer: the values shown are not live");
+        ShowStale(true);
         break;
     case LinkState::Vanished:
-        showStatusLine(std::string("The controller does not answer: ") + portName() + " failed (" +
+        ShowStatusLine(std::string("The controller does not answer: ") + PortName() + " failed (" +
                        serial::errorText(serial::Error::Io) + "); reopening it every second");
-        showStale(true);
+        ShowStale(true);
         break;
     case LinkState::Closed:
         break;
@@ -519,7 +519,7 @@ void ControllerLink::account(Outcome outcome, double started) {
         lastGood_ = now;
         // Learnt from good polls only: a failed one lasts as long as it was let.
         const double took = std::min(now - started, kPollEstimateCap);
-        pollEstimate_ = std::max(wirePollSeconds(), 0.75 * pollEstimate_ + 0.25 * took);
+        pollEstimate_ = std::max(WirePollSeconds(), 0.75 * pollEstimate_ + 0.25 * took);
         setState(LinkState::Online);
         break;
     }
@@ -708,14 +708,14 @@ void ControllerLink::stopThread() {
 
 int ControllerLink::open() {
     if (ComStatus == 1) return 1;
-    showStatus("Communication Status...", "Opening Communication Port");
+    ShowStatus("Communication Status...", "Opening Communication Port");
 
     const serial::Error opened =
         port_.open(comportA, kPICBaud, serial::Port::kDefaultQueue, serial::Port::kDefaultQueue);
     if (opened != serial::Error::None) {
         if (statusPopup > 0) ui::removePopup(statusPopup);
         // The port's own reason, so that a busy or missing device is not a silent failure.
-        showStatusLine("The controller cannot be reached: " + portName() + " (" +
+        ShowStatusLine("The controller cannot be reached: " + PortName() + " (" +
                        serial::devicePath(comportA) + "): " + serial::errorText(opened) +
                        "; no measurement");
         return 0;
@@ -727,11 +727,11 @@ int ControllerLink::open() {
     port_.flushInput();
     port_.writeByte('R');
     clk::delay(0.5);
-    if (!readAck(port_)) {
-        discardStatus();
+    if (!ReadAck(port_)) {
+        DiscardStatus();
         ui::messagePopup("Error", "No Controller Found!");
         close();
-        showStatusLine("The controller does not answer on " + portName() + ": no measurement");
+        ShowStatusLine("The controller does not answer on " + PortName() + ": no measurement");
         return 0;
     }
 
@@ -740,10 +740,10 @@ int ControllerLink::open() {
     if (waiting <= 0) {
         // An acknowledged but silent controller is no working link: close the port so that the
         // next attempt identifies it again instead of finding the port "open".
-        discardStatus();
+        DiscardStatus();
         port_.close();
         ComStatus = 0;
-        showStatusLine("The controller on " + portName() +
+        ShowStatusLine("The controller on " + PortName() +
                        " acknowledges but sends no identification: no measurement");
         return -1;
     }
@@ -760,12 +760,12 @@ int ControllerLink::open() {
     if (statusPopup > 0)
         ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, "Establishing Communications With...");
     clk::delay(1.0);
-    discardStatus();
+    DiscardStatus();
 
     if (IsWrongProcessor(GetFirmWare)) {
         ui::messagePopup("Pervalintor", "You are using the wrong processor!");
         close();
-        showStatusLine("The controller on " + portName() + " is not a bench controller (" +
+        ShowStatusLine("The controller on " + PortName() + " is not a bench controller (" +
                        GetFirmWare + "): no measurement");
         return 0;
     }
@@ -778,7 +778,7 @@ int ControllerLink::open() {
     }
     misses_ = 0;
     lastGood_ = clk::timer();
-    pollEstimate_ = wirePollSeconds();
+    pollEstimate_ = WirePollSeconds();
     state_ = LinkState::Closed;
     setState(LinkState::Online);
     {
@@ -797,14 +797,14 @@ void ControllerLink::close() {
     }
     // Whatever the link said no longer holds once it is closed.
     if (state_.exchange(LinkState::Closed) != LinkState::Closed) {
-        showStatusLine("");
-        showStale(false);
+        ShowStatusLine("");
+        ShowStale(false);
     }
     if (ComStatus == 0) return;
-    showStatus("Communication Status...", "Closing Communications Port...");
+    ShowStatus("Communication Status...", "Closing Communications Port...");
     port_.close();
     clk::delay(0.2);
-    discardStatus();
+    DiscardStatus();
     ComStatus = 0;
 }
 
@@ -861,19 +861,19 @@ int SendThrottleControlSettings(int fromStoredWords) {
     port.flushInput();
     port.writeByte('T');
     clk::delay(0.1);
-    if (!readAck(port)) return 0;
+    if (!ReadAck(port)) return 0;
 
     const int general = GeneralPanelHandle;
     std::uint16_t maxWord, minWord;
     if (fromStoredWords == 0) {
-        maxWord = actuatorWord(Throttle.CtrlMaxVoltage);
+        maxWord = ActuatorWord(Throttle.CtrlMaxVoltage);
         ui::setCtrlVal(general, kGenMaxWord, maxWord);
         // A minimum of 0 V is a valid limit: it stays 0 V (the words cover 0..5 V only).
-        minWord = actuatorWord(Throttle.CtrlMinVoltage);
+        minWord = ActuatorWord(Throttle.CtrlMinVoltage);
         ui::setCtrlVal(general, kGenMinWord, minWord);
     } else {
-        maxWord = clampWord(Throttle.UPCtrlMaxValue);
-        minWord = clampWord(Throttle.UPCtrlMinValue);
+        maxWord = ClampWord(Throttle.UPCtrlMaxValue);
+        minWord = ClampWord(Throttle.UPCtrlMinValue);
     }
 
     unsigned char block[kThrottleBlockSize];
@@ -899,14 +899,14 @@ int GET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     port.flushInput();
     port.writeByte('t');
     clk::delay(0.1);
-    if (!readAck(port)) return 0;
+    if (!ReadAck(port)) return 0;
     const int waiting = port.bytesWaiting();
     if (waiting <= 0) return 0;
     unsigned char block[kThrottleBlockSize] = {};
     const std::size_t got = port.read(block, std::min<std::size_t>(waiting, kThrottleBlockSize));
     const int general = GeneralPanelHandle;
     if (got != kThrottleBlockSize || PICByteSum(block, 6) != block[6]) {
-        lamp(general, false);
+        Lamp(general, false);
         return 0;
     }
     Throttle.UPEnables = block[0];
@@ -917,7 +917,7 @@ int GET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     ui::setCtrlVal(general, kGenDeadBand, Throttle.UPDeadBand.load());
     ui::setCtrlVal(general, kGenMaxWord, Throttle.UPCtrlMaxValue.load());
     ui::setCtrlVal(general, kGenMinWord, Throttle.UPCtrlMinValue.load());
-    lamp(general, true);
+    Lamp(general, true);
     return 0;
 }
 
@@ -929,7 +929,7 @@ int SET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     if (ui::getCtrlVal(general, kGenDeadBand, v) >= 0) Throttle.UPDeadBand = v;
     if (ui::getCtrlVal(general, kGenMaxWord, v) >= 0) Throttle.UPCtrlMaxValue = v;
     if (ui::getCtrlVal(general, kGenMinWord, v) >= 0) Throttle.UPCtrlMinValue = v;
-    lamp(general, SendThrottleControlSettings(1) == 1);
+    Lamp(general, SendThrottleControlSettings(1) == 1);
     return 0;
 }
 

@@ -13,7 +13,7 @@ constexpr const char* kErrorTitle = "ModBus Dll Error";
 
 using modbus::Sensor;
 
-std::atomic<std::uint16_t>* objectField(Sensor sensor) {
+std::atomic<std::uint16_t>* ObjectField(Sensor sensor) {
     switch (sensor) {
     case Sensor::CoolTemp:
         return &ModBusData.CoolTempObj;
@@ -50,7 +50,7 @@ void ReadModBusSettingsFromDll() {
     if (h == 0) return;
     modbus::readSettings(h);
     for (int k = 0; k < modbus::kSensors; ++k)
-        *objectField(Sensor(k)) = modbus::objectNumber(h, Sensor(k));
+        *ObjectField(Sensor(k)) = modbus::objectNumber(h, Sensor(k));
     ModBusData.ComPort = modbus::comPort(h);
     ModBusData.ModBusEnable = modbus::modbusEnable(h);
 }
@@ -61,7 +61,7 @@ void SaveModBusSettingsToDll() {
     const int offset = ModBusData.ObjOffset;
     for (int k = 0; k < modbus::kSensors; ++k) {
         // A number typed below the offset would wrap round to a register near 65535.
-        const int stored = *objectField(Sensor(k)) - offset;
+        const int stored = *ObjectField(Sensor(k)) - offset;
         modbus::setObjectNumber(h, Sensor(k), static_cast<std::uint16_t>(stored < 0 ? 0 : stored));
     }
     modbus::setComPort(h, ModBusData.ComPort);

@@ -4,11 +4,11 @@ namespace {
 
 constexpr double kSpeedScale = 455000.0;
 
-std::uint16_t wordAt(const unsigned char* f, int k) {
+std::uint16_t WordAt(const unsigned char* f, int k) {
     return static_cast<std::uint16_t>(f[2 * k] | (f[2 * k + 1] << 8));
 }
 
-double volts12(std::uint16_t w) {
+double Volts12(std::uint16_t w) {
     return w / 4095.0 * 5.0;
 }
 
@@ -28,7 +28,7 @@ bool PICFrameAccepted(const unsigned char* bytes, std::size_t n) {
 PICFrameValues DecodePICFrame(const unsigned char* f, const PICFrameSettings& s) {
     PICFrameValues v;
     for (int k = 0; k < 7; ++k)
-        v.words[k] = wordAt(f, k);
+        v.words[k] = WordAt(f, k);
     v.channel = static_cast<char>(f[16]);
 
     v.speedCount = v.words[0] > 65000 ? 0.0 : static_cast<double>(v.words[0]);
@@ -36,10 +36,10 @@ PICFrameValues DecodePICFrame(const unsigned char* f, const PICFrameSettings& s)
     // every speed reader.
     v.frameRpm = s.pulsesPerTurn != 0.0 ? v.speedCount * s.ratio / s.pulsesPerTurn : 0.0;
     v.speed2 = v.words[1] * (kSpeedScale / 455000.0) * 4.0;
-    v.torqueVolts = volts12(v.words[2]);
-    v.pressureVolts = volts12(v.words[3]);
-    v.potVolts = volts12(v.words[4]);
-    v.throttleVolts = volts12(v.words[5]);
+    v.torqueVolts = Volts12(v.words[2]);
+    v.pressureVolts = Volts12(v.words[3]);
+    v.potVolts = Volts12(v.words[4]);
+    v.throttleVolts = Volts12(v.words[5]);
 
     const bool newFirmware = s.firmwareVersion >= 1.7;
     const std::uint16_t w6 = v.words[6];
@@ -63,7 +63,7 @@ PICFrameValues DecodePICFrame(const unsigned char* f, const PICFrameSettings& s)
     case '7':
         v.mux = PICMux::Board192;
         v.muxChannel = v.channel - '0';
-        v.muxValue = volts12(w6);
+        v.muxValue = Volts12(w6);
         break;
     default:
         break;

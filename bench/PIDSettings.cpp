@@ -42,21 +42,21 @@ const IntKey kSpeedDisable = {kSpeedSection, "PID DISABLE", &PID, &PIDSettings::
 const DoubleKey kSpeedOutputRatio = {kSpeedSection, "Output Ratio", &PID,
                                      &PIDSettings::OutputRatio};
 
-void read(const ini::Store& store, const DoubleKey& k) {
+void Read(const ini::Store& store, const DoubleKey& k) {
     double v = (k.record->*k.field).load();
     if (store.getDouble(k.section, k.key, v)) (k.record->*k.field) = v;
 }
 
-void read(const ini::Store& store, const IntKey& k) {
+void Read(const ini::Store& store, const IntKey& k) {
     int v = (k.record->*k.field).load();
     if (store.getInt(k.section, k.key, v)) (k.record->*k.field) = v;
 }
 
-void put(ini::Store& store, const DoubleKey& k) {
+void Put(ini::Store& store, const DoubleKey& k) {
     store.putDouble(k.section, k.key, (k.record->*k.field).load());
 }
 
-void put(ini::Store& store, const IntKey& k) {
+void Put(ini::Store& store, const IntKey& k) {
     store.putInt(k.section, k.key, (k.record->*k.field).load());
 }
 
@@ -67,19 +67,19 @@ void ReadPIDSettings() {
     // A file cut short still gives the keys it holds; a missing one changes nothing.
     if (store.readFile(kPIDFile) == ini::Read::Missing) return;
     for (const DoubleKey& k : kTorqueDoubles)
-        read(store, k);
-    read(store, kTorqueTime);
-    read(store, kSpeedDisable);
-    read(store, kSpeedOutputRatio);
+        Read(store, k);
+    Read(store, kTorqueTime);
+    Read(store, kSpeedDisable);
+    Read(store, kSpeedOutputRatio);
 }
 
 bool WritePIDSettings() {
     ini::Store store;
     for (const DoubleKey& k : kTorqueDoubles)
-        put(store, k);
-    put(store, kTorqueTime);
-    put(store, kSpeedDisable);
-    put(store, kSpeedOutputRatio);
+        Put(store, k);
+    Put(store, kTorqueTime);
+    Put(store, kSpeedDisable);
+    Put(store, kSpeedOutputRatio);
     return store.writeFile(kPIDFile);
 }
 

@@ -45,34 +45,34 @@ std::atomic<int> buttonsDimmed{0};
 // Main-screen buttons that a running automatic test must not be disturbed by.
 constexpr int kTestButtons[] = {8, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32};
 
-void showMessage(const char* title, const char* text) {
+void ShowMessage(const char* title, const char* text) {
     ui::messagePopup(title, text);
 }
 
-void showTwoLines(const char* title, const char* line1, const char* line2) {
+void ShowTwoLines(const char* title, const char* line1, const char* line2) {
     char text[2 * kThrottleTextSize + 4];
     std::snprintf(text, sizeof text, "%s\n\n%s", line1, line2);
-    showMessage(title, text);
+    ShowMessage(title, text);
 }
 
 // The raw sensor volts; a reversed sensor gives none, so the stored value stays.
-double rawSensorVolts(double stored) {
+double RawSensorVolts(double stored) {
     double v = stored;
     GetThrottlepos(&v, 1);
     return v;
 }
 
-double actuatorLimit(double volts) {
+double ActuatorLimit(double volts) {
     return std::isfinite(volts) ? std::clamp(volts, 0.0, kMaxActuatorVolts) : 0.0;
 }
 
 // Keeps a calibration in memory and in tolv.cfg, and says so when the file would not take it.
-void storeCalibration(double sensorMin, double sensorMax, double ctrlMin, double ctrlMax) {
+void StoreCalibration(double sensorMin, double sensorMax, double ctrlMin, double ctrlMax) {
     Throttle.MinimumValue = sensorMin;
     Throttle.MaximumValue = sensorMax;
     Throttle.CtrlMinVoltage = ctrlMin;
     Throttle.CtrlMaxVoltage = ctrlMax;
-    if (!WriteThrottleCalibration()) showMessage(Popup2_title, ThrCalibSaveFailed_txt1);
+    if (!WriteThrottleCalibration()) ShowMessage(Popup2_title, ThrCalibSaveFailed_txt1);
 }
 
 } // namespace
@@ -140,20 +140,20 @@ void BenamingenThrottCalib() {
 int CALIBRATETHROTTLE(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     BenamingenThrottCalib();
-    showTwoLines(Popup2_title, Popup2_txt1, Popup2_txt2);
-    const double sensorMin = rawSensorVolts(Throttle.MinimumValue);
-    const double ctrlMin = actuatorLimit(Throttle.ControlVoltage);
-    showTwoLines(Popup3_title, Popup3_txt1, Popup3_txt2);
-    const double sensorMax = rawSensorVolts(Throttle.MaximumValue);
-    const double ctrlMax = actuatorLimit(Throttle.ControlVoltage);
+    ShowTwoLines(Popup2_title, Popup2_txt1, Popup2_txt2);
+    const double sensorMin = RawSensorVolts(Throttle.MinimumValue);
+    const double ctrlMin = ActuatorLimit(Throttle.ControlVoltage);
+    ShowTwoLines(Popup3_title, Popup3_txt1, Popup3_txt2);
+    const double sensorMax = RawSensorVolts(Throttle.MaximumValue);
+    const double ctrlMax = ActuatorLimit(Throttle.ControlVoltage);
     // Equal points would make the position reader divide by zero and blind the protections
     // that read the throttle position.
     if (!(std::fabs(sensorMax - sensorMin) >= kMinThrottleSensorSpan)) {
-        showMessage(ThrCalibRefused_title, ThrCalibRefused_txt1);
+        ShowMessage(ThrCalibRefused_title, ThrCalibRefused_txt1);
         return 0;
     }
-    showMessage(Popup4_title, Popup4_txt1);
-    storeCalibration(sensorMin, sensorMax, ctrlMin, ctrlMax);
+    ShowMessage(Popup4_title, Popup4_txt1);
+    StoreCalibration(sensorMin, sensorMax, ctrlMin, ctrlMax);
     SendThrottleControlSettings(0);
     return 0;
 }
@@ -161,10 +161,10 @@ int CALIBRATETHROTTLE(int, int, int event, void*, int, int) {
 int DEFAULTTHOTTLE(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     if (RS232onoffA == 1) {
-        storeCalibration(0.02, 4.98, 0.02, 4.98);
+        StoreCalibration(0.02, 4.98, 0.02, 4.98);
         SendThrottleControlSettings(0);
     } else {
-        storeCalibration(3.2, 5.003, Throttle.CtrlMinVoltage, Throttle.CtrlMaxVoltage);
+        StoreCalibration(3.2, 5.003, Throttle.CtrlMinVoltage, Throttle.CtrlMaxVoltage);
     }
     return 0;
 }
@@ -182,7 +182,7 @@ bool WarnIfSpeedWordsReachThrottleWords() {
                   "dial's top; the throttle actuator's words begin at %.0f.\nA speed set point "
                   "from %.0f rpm up would move the throttle instead: lower \"Noks\".",
                   top, lowest, firstRpm);
-    showMessage("Speed pulses", text);
+    ShowMessage("Speed pulses", text);
     return true;
 }
 

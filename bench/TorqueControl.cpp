@@ -54,7 +54,7 @@ constexpr double kLowSpeed = 400.0;     // rpm: below it the brake gets the star
 constexpr double kNoPowerSpeed = 250.0; // rpm: below it no power or stage torque is asked
 constexpr double kWattsFactor = 9550.0; // Nm = kW x 9550 / rpm
 
-double finiteOrZero(double v) {
+double FiniteOrZero(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -77,7 +77,7 @@ double DesiredTorque(double input, int source, double n) {
         desired = row >= 0 && row <= 10 ? EngineLoad.Row[row].Torque.load() : 0.0;
         if (n < kNoPowerSpeed) desired = 0.0;
     }
-    return finiteOrZero(desired);
+    return FiniteOrZero(desired);
 }
 
 // P + I + D of one step; updates the integral. A zero or non-finite divisor gives no output at
@@ -236,14 +236,14 @@ double PID_Nm_regelaar(double setpointInput, double measuredTorque, double* desi
     Gewenst_Nm = desired;
     if (desiredTorque) *desiredTorque = desired;
 
-    const double measured = finiteOrZero(measuredTorque);
+    const double measured = FiniteOrZero(measuredTorque);
     const double e = desired - measured;
     double u = PidTerms(e, measured, NmHistory[2]);
     NmHistory[2] = NmHistory[1].load();
     NmHistory[1] = NmHistory[0].load();
     NmHistory[0] = measured;
 
-    const double startVolts = finiteOrZero(PID_Nm.StartVoltage);
+    const double startVolts = FiniteOrZero(PID_Nm.StartVoltage);
     if (desired < kLowTorque && Program.TesterType != 5) {
         u = startVolts;
         NmIntegral = 0.0;

@@ -67,13 +67,13 @@ constexpr double kBrakeSwitchThrottle = 20.0;
 // One flag per panel of the file: a panel that would not load is reported once.
 std::atomic<bool> loadFailureReported[8] = {};
 
-double speedNow() {
+double SpeedNow() {
     double raw = 0.0, speed = 0.0;
     RPMin(&raw, &speed);
     return speed;
 }
 
-double throttleNow() {
+double ThrottleNow() {
     double p = 0.0;
     GetThrottlepos(&p, 0);
     thrpos = p;
@@ -81,7 +81,7 @@ double throttleNow() {
 }
 
 // A message on the main thread's screen: a modal popup here would hold the tick.
-void reportLoadFailure(int number, const std::string& why) {
+void ReportLoadFailure(int number, const std::string& why) {
     if (number < 0 || number >= 8 || loadFailureReported[number].exchange(true)) return;
     std::string title = "Engine protection";
     std::string text = "The warning window could not be shown; the protection acts without it.";
@@ -95,39 +95,39 @@ void reportLoadFailure(int number, const std::string& why) {
 }
 
 // Loads and centres a warning panel; 0 (and one report) when it cannot be loaded.
-int loadWarningPanel(int number) {
+int LoadWarningPanel(int number) {
     const int panel = ui::loadPanel(0, kWarningsFile, number);
     if (panel <= 0) {
-        reportLoadFailure(number, ui::lastError());
+        ReportLoadFailure(number, ui::lastError());
         return 0;
     }
     ResizePanel(panel, 1);
     return panel;
 }
 
-void discard(std::atomic<int>& handle) {
+void Discard(std::atomic<int>& handle) {
     if (const int p = handle.exchange(0); p > 0) ui::discardPanel(p);
 }
 
-void showThrottleSetPoint(double percent) {
+void ShowThrottleSetPoint(double percent) {
     ui::setCtrlVal(vermbpanl, kMainThrottleSlider, percent);
 }
 
-void showBrakeOutput(double volts) {
+void ShowBrakeOutput(double volts) {
     ui::setCtrlVal(vermbpanl, kMainBrakeSlider, volts * 20.0);
 }
 
 // The next value of a brake ramp: 0.1 V up, counted in whole steps so that the ramp ends at
 // 4.9 V exactly rather than one addition past it.
-double rampUp(double volts) {
+double RampUp(double volts) {
     return std::min(kRampTopVolts, (std::round(volts / kRampStepVolts) + 1.0) / 10.0);
 }
 
 // One tick of a brake ramp: 0.1 V every fourth tick until 4.9 V.
-void rampStep(std::atomic<double>& volts) {
+void RampStep(std::atomic<double>& volts) {
     const int before = SlowDownStepCount.fetch_add(1);
     if (before > 2 && volts < kRampTopVolts) {
-        volts = rampUp(volts);
+        volts = RampUp(volts);
         SlowDownStepCount = 0;
     }
 }
@@ -135,10 +135,10 @@ void rampStep(std::atomic<double>& volts) {
 // Takes the throttle down to `percent` (position: the reading of this tick). An actuator gets
 // the set point as one word at once; the motor closes by one step per call while the position
 // reads above it.
-void closeThrottleTo(double percent, double position) {
+void CloseThrottleTo(double percent, double position) {
     if (Throttle.ControlUnit == 0 && position * 10.0 > percent) DOLowByte(Throttle.ClosePattern);
     Throttle.SetPoint = percent;
-    showThrottleSetPoint(percent);
+    ShowThrottleSetPoint(percent);
     if (Throttle.ControlUnit != 0) {
         ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
         ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
@@ -146,17 +146,17 @@ void closeThrottleTo(double percent, double position) {
 }
 
 // The test programs stop being driven by the tick; their panels and state stay.
-void stopTests() {
+void StopTests() {
     EngineLoad.Running = 0;
     DurationLoad.Running = 0;
     TableTestRun = 0;
     AutoTestCVI = 0;
 }
 
-void raiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)()) {
-    stopTests();
+void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)()) {
+    StopTests();
     if (handle != 0) return;
-    const int panel = loadWarningPanel(number);
+    const int panel = LoadWarningPanel(number);
     if (panel > 0) {
         handle = panel;
         filler();
@@ -176,7 +176,7 @@ struct TemperatureWatch {
     void (*raise)();
 };
 
-void superviseTemperature(const TemperatureWatch& w, double temperature) {
+void SuperviseTemperature(const TemperatureWatch& w, double temperature) {
     if (w.onOff == 0) return;
     if (temperature > w.limit) {
         const int ticks = ++w.counter;
@@ -194,7 +194,7 @@ void superviseTemperature(const TemperatureWatch& w, double temperature) {
     }
 }
 
-void superviseOilPressure(double pressure, double rpm) {
+void SuperviseOilPressure(double pressure, double rpm) {
     if (OilPressLowWarningOnOff == 0) return;
     if (pressure < OilPressureCritical && rpm > RpmOilPressureCritical) {
         if (teller_OilPressLow < kWarningTicks + 1) ++teller_OilPressLow;
@@ -250,7 +250,7 @@ constexpr WarningKeys kOilTempKeys = {"WARN_HIGHOILT_Title",
 
 // Title, text-box label, and the box's lines in the order the keys stand in the file: Txt1
 // starts the box afresh, Txt2 and Advise come after an empty line.
-void fillWarningPanel(int panel, const WarningKeys& k) {
+void FillWarningPanel(int panel, const WarningKeys& k) {
     if (panel <= 0) return;
     ReadLanguageSett();
     fs::LineReader reader(DefaultLang.get(), kLangLimit109);
@@ -278,7 +278,7 @@ void fillWarningPanel(int panel, const WarningKeys& k) {
 
 // ---- the brake-temperature panel ----
 
-void blinkBrakePanel(int panel, double temperature, double rpm) {
+void BlinkBrakePanel(int panel, double temperature, double rpm) {
     int phase = BrakeWarningBlink + 1;
     if (phase > 20) phase = 0;
     BrakeWarningBlink = phase;
@@ -288,19 +288,19 @@ void blinkBrakePanel(int panel, double temperature, double rpm) {
     ui::setCtrlVal(panel, kWarnBrakeSpeed, rpm);
 }
 
-int closeEngineWarning(int event, std::atomic<int>& handle, std::atomic<int>& counter,
+int CloseEngineWarning(int event, std::atomic<int>& handle, std::atomic<int>& counter,
                        std::atomic<int>& busy) {
     if (event != ui::EVENT_COMMIT) return 0;
-    discard(handle);
+    Discard(handle);
     counter = 0;
     busy = 0;
     ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
     return 0;
 }
 
-int closeZqtWarning(int event, std::atomic<int>& handle, std::atomic<int>& busy) {
+int CloseZqtWarning(int event, std::atomic<int>& handle, std::atomic<int>& busy) {
     if (event != ui::EVENT_COMMIT) return 0;
-    discard(handle);
+    Discard(handle);
     busy = 0;
     return 0;
 }
@@ -311,29 +311,29 @@ int closeZqtWarning(int event, std::atomic<int>& handle, std::atomic<int>& busy)
 
 void ZQT480_WarningCoverOpen() {
     if (ZQT480Vars.CoverPanel == 0 && CoverOpenWarningBusy == 0) {
-        if (const int p = loadWarningPanel(kWarnCoverPanel); p > 0) {
+        if (const int p = LoadWarningPanel(kWarnCoverPanel); p > 0) {
             ZQT480Vars.CoverPanel = p;
             ui::displayPanel(p);
         }
         CoverOpenWarningBusy = 1;
-        closeThrottleTo(0.0, throttleNow());
+        CloseThrottleTo(0.0, ThrottleNow());
         return;
     }
     // The motor needs many steps to close, and while it steps no brake word goes out: the brake
     // waits for it, as in the brake-down.
     if (Throttle.ControlUnit == 0) {
-        if (const double p = throttleNow(); p * 10.0 > kClosedForBrakeDown) {
-            closeThrottleTo(0.0, p);
+        if (const double p = ThrottleNow(); p * 10.0 > kClosedForBrakeDown) {
+            CloseThrottleTo(0.0, p);
             return;
         }
     }
-    const double rpm = speedNow();
+    const double rpm = SpeedNow();
     if (rpm > kCoverStoppedRpm) {
-        rampStep(CoverSlowDownVolts);
+        RampStep(CoverSlowDownVolts);
         ConvertValueToMicroprocessor(kCmdBrakeVolts, CoverSlowDownVolts);
         ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
         ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, rpm);
-        showBrakeOutput(CoverSlowDownVolts);
+        ShowBrakeOutput(CoverSlowDownVolts);
     } else {
         ConvertValueToMicroprocessor(kCmdBrakeVolts, 0.0);
         CoverSlowDownVolts = 0.0;
@@ -347,29 +347,29 @@ void ZQT480_WarningCoverOpen() {
 
 void ZQT480_BrakeSwitchOpen() {
     if (ZQT480Vars.BrakeSwitchPanel == 0 && BrakeSwitchOpenWarningBusy == 0) {
-        if (const int p = loadWarningPanel(kWarnBrakeSwitchPanel); p > 0) {
+        if (const int p = LoadWarningPanel(kWarnBrakeSwitchPanel); p > 0) {
             ZQT480Vars.BrakeSwitchPanel = p;
             ui::displayPanel(p);
         }
         BrakeSwitchOpenWarningBusy = 1;
-        closeThrottleTo(kBrakeSwitchThrottle, throttleNow());
+        CloseThrottleTo(kBrakeSwitchThrottle, ThrottleNow());
         return;
     }
     // The motor goes on closing to the switch's opening while the switch stays open.
     if (Throttle.ControlUnit == 0) {
-        if (const double p = throttleNow(); p * 10.0 > kBrakeSwitchThrottle)
-            closeThrottleTo(kBrakeSwitchThrottle, p);
+        if (const double p = ThrottleNow(); p * 10.0 > kBrakeSwitchThrottle)
+            CloseThrottleTo(kBrakeSwitchThrottle, p);
     }
 }
 
 void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm) {
-    superviseTemperature({CoollantWarnOnOff, CoollantTempCritical, teller_CoolTempHigh,
+    SuperviseTemperature({CoollantWarnOnOff, CoollantTempCritical, teller_CoolTempHigh,
                           CoolTempWarningIsBusy, WarningCoollantTempHigh},
                          coolantTemp);
-    superviseTemperature({OilWarnOnOff, OilTempCritical, teller_OilTempHigh, OilTempWarningIsBusy,
+    SuperviseTemperature({OilWarnOnOff, OilTempCritical, teller_OilTempHigh, OilTempWarningIsBusy,
                           WarningOilTempHigh},
                          oilTemp);
-    superviseOilPressure(oilPressure, rpm);
+    SuperviseOilPressure(oilPressure, rpm);
 }
 
 void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
@@ -377,7 +377,7 @@ void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
     if (brakeTemp >= MaxBrakeTemp && rpm > kBrakeWarningMinRpm) {
         if (BrakeWarningActive == 0) {
             if (panelHandleTempHWarning == 0) {
-                if (const int p = loadWarningPanel(kWarnBrakeTempPanel); p > 0) {
+                if (const int p = LoadWarningPanel(kWarnBrakeTempPanel); p > 0) {
                     panelHandleTempHWarning = p;
                     BenamingenBrakeTemp(MaxBrakeTemp, MinBrakeTemp);
                     ui::displayPanel(p);
@@ -390,29 +390,29 @@ void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
         }
     }
     const int panel = panelHandleTempHWarning;
-    if (panel > 0) blinkBrakePanel(panel, brakeTemp, rpm);
+    if (panel > 0) BlinkBrakePanel(panel, brakeTemp, rpm);
     // A warning whose panel would not load still ends, with its relay code.
     if (brakeTemp < MinBrakeTemp && (panel > 0 || BrakeWarningActive == 1)) {
-        discard(panelHandleTempHWarning);
+        Discard(panelHandleTempHWarning);
         BrakeWarningActive = 0;
         ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
     }
 }
 
 void WarningOilPressLow() {
-    raiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress);
+    RaiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress);
 }
 
 void WarningCoollantTempHigh() {
-    raiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp);
+    RaiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp);
 }
 
 void WarningOilTempHigh() {
-    raiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp);
+    RaiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp);
 }
 
 void ReduceThrottle(int) {
-    if (throttleNow() * 10.0 > kReducedThrottle) {
+    if (ThrottleNow() * 10.0 > kReducedThrottle) {
         DOLowByte(Throttle.ClosePattern);
         Throttle.SetPoint = 0.0;
     } else {
@@ -422,19 +422,19 @@ void ReduceThrottle(int) {
 }
 
 void ForceToStopMotor() {
-    if (throttleNow() * 10.0 > kClosedForBrakeDown) {
+    if (ThrottleNow() * 10.0 > kClosedForBrakeDown) {
         // The brake is not applied before the throttle is closed.
         DOLowByte(Throttle.ClosePattern);
         ForcedBrake_Volt_out = 0.0;
         return;
     }
-    if (speedNow() > kBrakeDownStoppedRpm) {
-        rampStep(ForcedBrake_Volt_out);
+    if (SpeedNow() > kBrakeDownStoppedRpm) {
+        RampStep(ForcedBrake_Volt_out);
         ConvertValueToMicroprocessor(kCmdBrakeVolts, ForcedBrake_Volt_out);
-        showBrakeOutput(ForcedBrake_Volt_out);
+        ShowBrakeOutput(ForcedBrake_Volt_out);
     } else {
         ConvertValueToMicroprocessor(kCmdBrakeVolts, 0.0);
-        showBrakeOutput(0.0);
+        ShowBrakeOutput(0.0);
         AutoSlowDownDone = 1;
     }
 }
@@ -442,15 +442,15 @@ void ForceToStopMotor() {
 // ---- label fillers ----
 
 void BenamingenOilPress() {
-    fillWarningPanel(oilpresspanel, kOilPressKeys);
+    FillWarningPanel(oilpresspanel, kOilPressKeys);
 }
 
 void BenamingenCoollantTemp() {
-    fillWarningPanel(cooltemphighpanel, kCoolantKeys);
+    FillWarningPanel(cooltemphighpanel, kCoolantKeys);
 }
 
 void BenamingenOilTemp() {
-    fillWarningPanel(oiltemphighpanel, kOilTempKeys);
+    FillWarningPanel(oiltemphighpanel, kOilTempKeys);
 }
 
 void BenamingenBrakeTemp(double upperLimit, double lowerLimit) {
@@ -484,30 +484,30 @@ void BenamingenBrakeTemp(double upperLimit, double lowerLimit) {
 // ---- close buttons ----
 
 int CLOSEOILPRESSWARN(int, int, int event, void*, int, int) {
-    return closeEngineWarning(event, oilpresspanel, teller_OilPressLow, OilPressWarningIsBusy);
+    return CloseEngineWarning(event, oilpresspanel, teller_OilPressLow, OilPressWarningIsBusy);
 }
 
 int CLOSEHIGHCOOLTEMP(int, int, int event, void*, int, int) {
-    return closeEngineWarning(event, cooltemphighpanel, teller_CoolTempHigh, CoolTempWarningIsBusy);
+    return CloseEngineWarning(event, cooltemphighpanel, teller_CoolTempHigh, CoolTempWarningIsBusy);
 }
 
 int CLOSEHIGHOILTEMP(int, int, int event, void*, int, int) {
-    return closeEngineWarning(event, oiltemphighpanel, teller_OilTempHigh, OilTempWarningIsBusy);
+    return CloseEngineWarning(event, oiltemphighpanel, teller_OilTempHigh, OilTempWarningIsBusy);
 }
 
 int CLOSE_COVER_PANEL(int, int, int event, void*, int, int) {
-    return closeZqtWarning(event, ZQT480Vars.CoverPanel, CoverOpenWarningBusy);
+    return CloseZqtWarning(event, ZQT480Vars.CoverPanel, CoverOpenWarningBusy);
 }
 
 int CLOSE_BRK_SW_PANEL(int, int, int event, void*, int, int) {
-    return closeZqtWarning(event, ZQT480Vars.BrakeSwitchPanel, BrakeSwitchOpenWarningBusy);
+    return CloseZqtWarning(event, ZQT480Vars.BrakeSwitchPanel, BrakeSwitchOpenWarningBusy);
 }
 
 void ResetWarnings() {
     for (std::atomic<int>* h :
          {&oilpresspanel, &cooltemphighpanel, &oiltemphighpanel, &panelHandleTempHWarning,
           &ZQT480Vars.CoverPanel, &ZQT480Vars.BrakeSwitchPanel})
-        discard(*h);
+        Discard(*h);
     for (std::atomic<int>* v :
          {&teller_CoolTempHigh, &teller_OilTempHigh, &teller_OilPressLow, &CoolTempWarningIsBusy,
           &OilTempWarningIsBusy, &OilPressWarningIsBusy, &DoAutoBrakeDown, &AutoSlowDownDone,

@@ -102,7 +102,7 @@ bool UpdateConfigFile(ini::Order order, const std::function<void(ini::Store&)>& 
 
 namespace {
 
-template <class T> void readNumber(const char* key, T* value) {
+template <class T> void ReadNumber(const char* key, T* value) {
     ini::Store store;
     if (!ReadConfigFile(store)) return;
     if constexpr (std::is_same_v<T, double>) {
@@ -115,21 +115,21 @@ template <class T> void readNumber(const char* key, T* value) {
 } // namespace
 
 void ReadSingleSett(const char* key, double* value) {
-    readNumber(key, value);
+    ReadNumber(key, value);
 }
 void ReadSingleSettInt(const char* key, int* value) {
-    readNumber(key, value);
+    ReadNumber(key, value);
 }
 
 void ReadSingleSett(const char* key, std::atomic<double>* value) {
     double v = value->load();
-    readNumber(key, &v);
+    ReadNumber(key, &v);
     value->store(v);
 }
 
 void ReadSingleSettInt(const char* key, std::atomic<int>* value) {
     int v = value->load();
-    readNumber(key, &v);
+    ReadNumber(key, &v);
     value->store(v);
 }
 
@@ -228,7 +228,7 @@ LanguageText LangBuffer(const char* key, std::string& buffer) {
 
 namespace {
 
-void applyText(const LanguageText& t, const std::string& text) {
+void ApplyText(const LanguageText& t, const std::string& text) {
     using Kind = LanguageText::Kind;
     switch (t.kind) {
     case Kind::ControlLabel:
@@ -288,7 +288,7 @@ void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
         const std::string text = line.substr(star + 1);
         for (const LanguageText& t : texts) {
             if (t.key != nullptr && *t.key != '\0' && line.find(t.key) != std::string::npos) {
-                applyText(t, text);
+                ApplyText(t, text);
             }
         }
     }

@@ -63,13 +63,13 @@ constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
 constexpr int kHydraulicPanel = 6;
 constexpr int kHydraulicFlowUnitRing = 7;
 
-int panelInt(int panel, int attr) {
+int PanelInt(int panel, int attr) {
     int v = 0;
     ui::getPanelAttribute(panel, attr, v);
     return v;
 }
 
-int ctrlInt(int panel, int ctrl, int attr) {
+int CtrlInt(int panel, int ctrl, int attr) {
     int v = 0;
     ui::getCtrlAttribute(panel, ctrl, attr, v);
     return v;
@@ -79,14 +79,14 @@ int ctrlInt(int panel, int ctrl, int attr) {
 // panel as a child below control 72.
 void LoadHydraulicPanel() {
     ui::setPanelAttribute(vermbpanl, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 0);
-    pnlpos.width = panelInt(vermbpanl, ui::ATTR_WIDTH);
+    pnlpos.width = PanelInt(vermbpanl, ui::ATTR_WIDTH);
     ui::setPanelAttribute(vermbpanl, ui::ATTR_TOP, pnlpos.top);
     ui::setPanelAttribute(vermbpanl, ui::ATTR_LEFT, pnlpos.left);
     ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, pnlpos.height + 45);
     ui::setPanelAttribute(vermbpanl, ui::ATTR_WIDTH, pnlpos.width);
 
-    pnlpos.top = ctrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_TOP);
-    pnlpos.left = ctrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_LEFT);
+    pnlpos.top = CtrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_TOP);
+    pnlpos.left = CtrlInt(vermbpanl, kMainHydraulicAnchor, ui::ATTR_LEFT);
 
     const bool alternative = Hydr.AltBenchSetup == 1;
     const int child =
@@ -109,10 +109,10 @@ void FitMainPanelToScreen() {
     ui::getScreenSize(Screen.Width, Screen.Height);
     int workWidth = Screen.Width, workHeight = Screen.Height;
     ui::getScreenWorkArea(workWidth, workHeight);
-    myPanel.Height = panelInt(vermbpanl, ui::ATTR_HEIGHT);
-    myPanel.Width = panelInt(vermbpanl, ui::ATTR_WIDTH);
+    myPanel.Height = PanelInt(vermbpanl, ui::ATTR_HEIGHT);
+    myPanel.Width = PanelInt(vermbpanl, ui::ATTR_WIDTH);
     ui::setPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, workHeight - 40);
-    const int granted = panelInt(vermbpanl, ui::ATTR_HEIGHT);
+    const int granted = PanelInt(vermbpanl, ui::ATTR_HEIGHT);
     if (myPanel.Height > 0) {
         ui::setPanelAttribute(
             vermbpanl, ui::ATTR_WIDTH,
@@ -449,9 +449,9 @@ int ResizePanel(int panel, int centre) {
         ui::setPanelAttribute(panel, ui::ATTR_LEFT, ui::AUTO_CENTER);
     } else {
         ui::setPanelAttribute(panel, ui::ATTR_TOP,
-                              panelInt(vermbpanl, ui::ATTR_TOP) +
-                                  panelInt(vermbpanl, ui::ATTR_MENU_HEIGHT));
-        ui::setPanelAttribute(panel, ui::ATTR_LEFT, panelInt(vermbpanl, ui::ATTR_LEFT));
+                              PanelInt(vermbpanl, ui::ATTR_TOP) +
+                                  PanelInt(vermbpanl, ui::ATTR_MENU_HEIGHT));
+        ui::setPanelAttribute(panel, ui::ATTR_LEFT, PanelInt(vermbpanl, ui::ATTR_LEFT));
     }
     return 0;
 }
@@ -464,7 +464,7 @@ void CentreCaptionUnder(int meter, int caption) {
     if (ui::getCtrlBoundingRect(vermbpanl, meter, top, left, height, width) < 0) return;
     const int centre = left + width / 2;
     ui::setCtrlAttribute(vermbpanl, caption, ui::ATTR_LEFT,
-                         centre - ctrlInt(vermbpanl, caption, ui::ATTR_WIDTH) / 2);
+                         centre - CtrlInt(vermbpanl, caption, ui::ATTR_WIDTH) / 2);
 }
 
 } // namespace
