@@ -39,7 +39,7 @@ struct LetterheadField {
     char* field;
     std::size_t size;
 };
-std::vector<LetterheadField> letterheadFields() {
+std::vector<LetterheadField> LetterheadFields() {
     return {{"Company Name", Company.CompanyName, sizeof Company.CompanyName},
             {"Address", Company.Address, sizeof Company.Address},
             {"Zip Code", Company.ZipCode, sizeof Company.ZipCode},
@@ -62,29 +62,29 @@ const PrintOption kOptions[] = {{"Print Curve", &PrintCurve},
                                 {"Print Numeric Values", &PrintNumericValues}};
 
 // A stored value longer than its field is cut to the field.
-void copyField(char* field, std::size_t size, const std::string& value) {
+void CopyField(char* field, std::size_t size, const std::string& value) {
     std::snprintf(field, size, "%s", value.c_str());
 }
 
-std::string fmt(const char* format, double v) {
+std::string Fmt(const char* format, double v) {
     char buf[96];
     std::snprintf(buf, sizeof buf, format, v);
     return buf;
 }
 
-std::string curvePath() {
+std::string LockedCurvePath() {
     const std::lock_guard lock(CurveLock);
     return CurvePath;
 }
 
-bool letterheadEmpty() {
-    for (const LetterheadField& f : letterheadFields())
+bool LetterheadEmpty() {
+    for (const LetterheadField& f : LetterheadFields())
         if (std::strcmp(f.key, "Web") != 0 && f.field[0] != '\0') return false;
     return true;
 }
 
 // Letterhead and test identification, the same on every page.
-void fillLetterhead(int page) {
+void FillLetterhead(int page) {
     ui::displayImageFile(page, kPrnLogo, fs::isFolder(Company.LogoPath) ? "" : Company.LogoPath);
     ui::setCtrlVal(page, kPrnCompany, Company.CompanyName);
     char line[200];
@@ -117,11 +117,11 @@ void fillLetterhead(int page) {
     }
 }
 
-void applyCaptionRule(int page, const std::string& caption) {
-    ui::setCtrlVal(page, kPrnCaption, letterheadEmpty() ? std::string() : caption);
+void ApplyCaptionRule(int page, const std::string& caption) {
+    ui::setCtrlVal(page, kPrnCaption, LetterheadEmpty() ? std::string() : caption);
 }
 
-bool loadPages() {
+bool LoadPages() {
     RegisterTestReportCallbacks();
     if (printpanel == 0) printpanel = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage1Panel));
     if (printpanel2 == 0)
@@ -129,15 +129,15 @@ bool loadPages() {
     return printpanel > 0 && printpanel2 > 0;
 }
 
-void setBlockVisible(int page, std::initializer_list<int> ctrls, bool visible) {
+void SetBlockVisible(int page, std::initializer_list<int> ctrls, bool visible) {
     for (int c : ctrls)
         ui::setCtrlAttribute(page, c, ui::ATTR_VISIBLE, visible ? 1 : 0);
 }
 
-void fillPage1Hydraulic() {
+void FillPage1Hydraulic() {
     const bool alt = Hydr.AltBenchSetup == 1;
-    setBlockVisible(printpanel, {kPrn1HydrMaxFlow, kPrn1HydrMaxPress, kPrn1HydrMaxTemp}, alt);
-    setBlockVisible(printpanel,
+    SetBlockVisible(printpanel, {kPrn1HydrMaxFlow, kPrn1HydrMaxPress, kPrn1HydrMaxTemp}, alt);
+    SetBlockVisible(printpanel,
                     {kPrn1HydrEfficiency, kPrn1HydrTestFlow, kPrn1HydrTestDruk, kPrn1HydrTestOlieT,
                      kPrn1HydrOilType, kPrn1PressureTable},
                     !alt);
@@ -147,10 +147,10 @@ void fillPage1Hydraulic() {
         ui::getCtrlVal(Tab1, kTab1HydrMaxPress, pressure);
         ui::getCtrlVal(Tab1, kTab1HydrMaxTemp, temperature);
         ui::setCtrlVal(printpanel, kPrn1HydrMaxFlow,
-                       fmt(Report_HydraulicFlowInGPM != 1.0 ? "%.0f gpm" : "%.0f l/min", flow));
-        ui::setCtrlVal(printpanel, kPrn1HydrMaxPress, fmt("%.0f bar", pressure));
+                       Fmt(Report_HydraulicFlowInGPM != 1.0 ? "%.0f gpm" : "%.0f l/min", flow));
+        ui::setCtrlVal(printpanel, kPrn1HydrMaxPress, Fmt("%.0f bar", pressure));
         ui::setCtrlVal(printpanel, kPrn1HydrMaxTemp,
-                       fmt("%.0f \xB0"
+                       Fmt("%.0f \xB0"
                            "C",
                            temperature));
     } else {
@@ -207,10 +207,10 @@ int ReadCompanyInfo() {
     }
     if (store.getString(kReportPrintSection, "LogoPath", value)) {
         if (value.empty()) value = fs::programFolder();
-        copyField(Company.LogoPath, sizeof Company.LogoPath, value);
+        CopyField(Company.LogoPath, sizeof Company.LogoPath, value);
     }
-    for (const LetterheadField& f : letterheadFields())
-        if (store.getString(kReportPrintSection, f.key, value)) copyField(f.field, f.size, value);
+    for (const LetterheadField& f : LetterheadFields())
+        if (store.getString(kReportPrintSection, f.key, value)) CopyField(f.field, f.size, value);
     for (const PrintOption& o : kOptions) {
         bool on = false;
         if (store.getBool(kReportPrintSection, o.key, on)) *o.option = on ? 1 : 0;
@@ -262,7 +262,7 @@ void BenamingenAfdrukRapport(int page) {
 
 void SetupPrintPage1() {
     const int p = printpanel;
-    fillLetterhead(p);
+    FillLetterhead(p);
     // The graph.
     ui::deleteGraphPlot(p, kPrn1Graph, -1);
     PlotReportGraph(p, kPrn1Graph);
@@ -286,18 +286,18 @@ void SetupPrintPage1() {
     ui::setCtrlVal(p, kPrn1MaxPower, line);
 
     const bool hydraulic = Hydr.ShowHydraulic == 1;
-    setBlockVisible(p,
+    SetBlockVisible(p,
                     {kPrn1HydrMaxFlow, kPrn1HydrMaxPress, kPrn1HydrMaxTemp, kPrn1HydrEfficiency,
                      kPrn1HydrTestFlow, kPrn1HydrTestDruk, kPrn1HydrTestOlieT, kPrn1HydrOilType,
                      kPrn1PressureTable},
                     false);
-    if (hydraulic) fillPage1Hydraulic();
+    if (hydraulic) FillPage1Hydraulic();
 
-    ui::setCtrlVal(p, kPrn1StartRpm, fmt("%.0f RPM", StartRPM));
-    ui::setCtrlVal(p, kPrn1StopRpm, fmt("%.0f RPM", StopRPM));
-    ui::setCtrlVal(p, kPrn1StepRpm, fmt("%.0f RPM", StepRPM));
-    ui::setCtrlVal(p, kPrn1Deviation, fmt("%.0f RPM", RPMDev));
-    ui::setCtrlVal(p, kPrn1SecStable, fmt("%.1f SEC ", TimeStable));
+    ui::setCtrlVal(p, kPrn1StartRpm, Fmt("%.0f RPM", StartRPM));
+    ui::setCtrlVal(p, kPrn1StopRpm, Fmt("%.0f RPM", StopRPM));
+    ui::setCtrlVal(p, kPrn1StepRpm, Fmt("%.0f RPM", StepRPM));
+    ui::setCtrlVal(p, kPrn1Deviation, Fmt("%.0f RPM", RPMDev));
+    ui::setCtrlVal(p, kPrn1SecStable, Fmt("%.1f SEC ", TimeStable));
 
     ui::resetTextBox(p, kPrn1CommentBox, "");
     int lines = 0;
@@ -308,17 +308,17 @@ void SetupPrintPage1() {
         ui::appendTextBoxLine(p, kPrn1CommentBox, text);
     }
 
-    setBlockVisible(p,
+    SetBlockVisible(p,
                     {kPrn1TestSettTitle, kPrn1StartRpm, kPrn1StopRpm, kPrn1StepRpm, kPrn1Deviation,
                      kPrn1SecStable},
                     PrintTestSettings != 0);
-    setBlockVisible(p, {kPrn1MaxRatingsTitle, kPrn1MaxTorque, kPrn1MaxPower}, PrintMaxRatings != 0);
-    setBlockVisible(p, {kPrn1CommentTitle, kPrn1CommentBox}, PrintComments != 0);
+    SetBlockVisible(p, {kPrn1MaxRatingsTitle, kPrn1MaxTorque, kPrn1MaxPower}, PrintMaxRatings != 0);
+    SetBlockVisible(p, {kPrn1CommentTitle, kPrn1CommentBox}, PrintComments != 0);
 
     BenamingenAfdrukRapport(1);
     std::string caption;
     ui::getCtrlVal(p, kPrnCaption, caption);
-    applyCaptionRule(p, caption);
+    ApplyCaptionRule(p, caption);
 }
 
 void SetupPrintPage2() {
@@ -386,17 +386,17 @@ void SetupPrintPage2() {
     for (const Legend& l : legend)
         ui::appendTextBoxLine(p, kPrn2Legend, l.abbreviation + " = " + l.explanation);
 
-    fillLetterhead(p);
+    FillLetterhead(p);
     CopyResultRows(Tab2, kTab2Table, p, kPrn2Table);
     FitResultColumns(p, kPrn2Table);
     ui::setCtrlAttribute(p, kPrn2Table, ui::ATTR_FIRST_VISIBLE_ROW, 1);
     std::string caption;
     ui::getCtrlVal(p, kPrnCaption, caption);
-    applyCaptionRule(p, caption);
+    ApplyCaptionRule(p, caption);
 }
 
 void SetupPrintPage3() {
-    applyCaptionRule(printpanel2, Page3Txt);
+    ApplyCaptionRule(printpanel2, Page3Txt);
     // A table cannot scroll its last rows to the top, so the continuation drops the rows page 2
     // printed and starts with row 38 (its number column keeps the point numbers).
     ui::deleteTableRows(printpanel2, kPrn2Table, 1, kPrn2RowsPerPage);
@@ -405,7 +405,7 @@ void SetupPrintPage3() {
 
 int PRINTREP(int, int, void*, int) {
     if (ReportPanelHandle == 0) return 0;
-    if (!loadPages()) {
+    if (!LoadPages()) {
         ui::messagePopup("Print report", "The report pages cannot be loaded.");
         return 0;
     }
@@ -433,7 +433,7 @@ int PRINTREP(int, int, void*, int) {
 namespace {
 
 // A preview page as a window as tall as the main window, centred vertically.
-void showPreview(int page, int closeButton) {
+void ShowPreview(int page, int closeButton) {
     ui::setCtrlAttribute(page, closeButton, ui::ATTR_VISIBLE, 1);
     int mainHeight = 0, width = 0, height = 0, screenW = 0, screenH = 0;
     ui::getPanelAttribute(vermbpanl, ui::ATTR_HEIGHT, mainHeight);
@@ -458,7 +458,7 @@ int P1(int, int, void*, int) {
     printpanel = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage1Panel));
     if (printpanel == 0) return 0;
     SetupPrintPage1();
-    showPreview(printpanel, kPrn1CloseButton);
+    ShowPreview(printpanel, kPrn1CloseButton);
     return 0;
 }
 
@@ -469,7 +469,7 @@ int P2(int, int, void*, int) {
     printpanel2 = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage2Panel));
     if (printpanel2 == 0) return 0;
     SetupPrintPage2();
-    showPreview(printpanel2, kPrn2CloseButton);
+    ShowPreview(printpanel2, kPrn2CloseButton);
     return 0;
 }
 
@@ -529,7 +529,7 @@ int PRINTSETT(int, int, void*, int) {
     ui::setCtrlVal(p, kSettLogoRing, Company.LogoPath);
     ui::setCtrlVal(p, kSettLogoPath, Company.LogoPath);
     int c = kSettCompanyName;
-    for (const LetterheadField& f : letterheadFields())
+    for (const LetterheadField& f : LetterheadFields())
         ui::setCtrlVal(p, c++, f.field);
     c = kSettPrintCurve;
     for (const PrintOption& o : kOptions)
@@ -546,7 +546,7 @@ int BROWSELOGO(int panel, int, int event, void*, int, int) {
     r.title = "Select your Company Logo";
     std::string path;
     if (ui::fileSelectPopup(r, path) <= 0 || path.empty()) return 0;
-    copyField(Company.LogoPath, sizeof Company.LogoPath, path);
+    CopyField(Company.LogoPath, sizeof Company.LogoPath, path);
     ui::setCtrlVal(panel, kSettLogoPath, path);
     return 0;
 }
@@ -584,7 +584,7 @@ int PICTURERING(int panel, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     std::string value;
     ui::getCtrlVal(panel, kSettLogoRing, value);
-    copyField(Company.LogoPath, sizeof Company.LogoPath, value);
+    CopyField(Company.LogoPath, sizeof Company.LogoPath, value);
     ui::setCtrlVal(panel, kSettLogoPath, value);
     return 0;
 }
@@ -620,10 +620,10 @@ int CLOSEPRINTSETT(int panel, int, int event, void*, int, int) {
                          "nothing was stored.");
         return 0;
     }
-    copyField(Company.LogoPath, sizeof Company.LogoPath, logo);
-    const std::vector<LetterheadField> fields = letterheadFields();
+    CopyField(Company.LogoPath, sizeof Company.LogoPath, logo);
+    const std::vector<LetterheadField> fields = LetterheadFields();
     for (std::size_t i = 0; i < fields.size(); ++i)
-        copyField(fields[i].field, fields[i].size, texts[i]);
+        CopyField(fields[i].field, fields[i].size, texts[i]);
     int c = kSettPrintCurve;
     for (const PrintOption& o : kOptions) {
         int on = 0;
@@ -635,7 +635,7 @@ int CLOSEPRINTSETT(int panel, int, int event, void*, int, int) {
         for (std::size_t i = 0; i < logos.size(); ++i)
             store.putString(kReportPrintSection, "LogoPath" + std::to_string(i), logos[i]);
         store.putString(kReportPrintSection, "LogoPath", Company.LogoPath);
-        for (const LetterheadField& f : letterheadFields())
+        for (const LetterheadField& f : LetterheadFields())
             store.putString(kReportPrintSection, f.key, f.field);
         for (const PrintOption& o : kOptions)
             store.putBool(kReportPrintSection, o.key, *o.option != 0);
@@ -669,8 +669,8 @@ int SaveCurveComments(const std::string& path, const std::vector<std::string>& l
 
 namespace {
 
-void saveCommentBox(int panel) {
-    const std::string path = curvePath();
+void SaveCommentBox(int panel) {
+    const std::string path = LockedCurvePath();
     if (path.empty()) return;
     std::vector<std::string> lines;
     int count = 0;
@@ -688,14 +688,14 @@ void saveCommentBox(int panel) {
 } // namespace
 
 int SAVECOMMENTBUT(int panel, int, int event, void*, int, int) {
-    if (event == ui::EVENT_COMMIT) saveCommentBox(panel);
+    if (event == ui::EVENT_COMMIT) SaveCommentBox(panel);
     return 0;
 }
 
 int CLEARCOMBOX(int panel, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     ui::resetTextBox(panel, kTab3CommentBox, "");
-    saveCommentBox(panel);
+    SaveCommentBox(panel);
     return 0;
 }
 

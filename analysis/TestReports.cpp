@@ -41,18 +41,18 @@ namespace {
 
 constexpr int kHydrListCtrl = 7; // flow-unit list of the hydraulic panel
 
-std::string fmt(const char* format, double v) {
+std::string Fmt(const char* format, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
     return buf;
 }
 
 // Points 0 .. ArrayEnd-1, never more than the table holds.
-int pointCount() {
+int PointCount() {
     return std::clamp(ArrayEnd.load(), 0, kAutoTestPoints);
 }
 
-bool hydraulicMode() {
+bool HydraulicReport() {
     return Hydr.ShowHydraulic == 1;
 }
 
@@ -114,7 +114,7 @@ void SetResultTableLayout(int panel, int table) {
         title(11, "AFR");
         title(14, "AirFlow\n[kg/h]");
     }
-    if (hydraulicMode()) {
+    if (HydraulicReport()) {
         title(8, "Fl.Press\n[bar]");
         title(9, "Fl.Temp\n[\xB0"
                  "C]");
@@ -134,28 +134,28 @@ void FitResultColumns(int panel, int table) {
 std::vector<std::string> ResultRow(int i, const TestPoint& p, bool hydraulic) {
     std::vector<std::string> row(kResultColumns);
     row[0] = std::to_string(i + 1);
-    row[1] = fmt("%.0f", p.Revolutions);
-    row[2] = fmt("%.1f", p.Torque);
-    row[3] = fmt("%.1f", p.Power);
-    row[4] = fmt("%.3f", p.CorrectionFactor);
-    row[5] = fmt("%.1f", p.DinTorque);
-    row[6] = fmt("%.1f", p.DinPower);
-    row[7] = fmt("%.1f", p.OilPressure);
-    row[8] = fmt("%.1f", p.OilTemp);
+    row[1] = Fmt("%.0f", p.Revolutions);
+    row[2] = Fmt("%.1f", p.Torque);
+    row[3] = Fmt("%.1f", p.Power);
+    row[4] = Fmt("%.3f", p.CorrectionFactor);
+    row[5] = Fmt("%.1f", p.DinTorque);
+    row[6] = Fmt("%.1f", p.DinPower);
+    row[7] = Fmt("%.1f", p.OilPressure);
+    row[8] = Fmt("%.1f", p.OilTemp);
     if (hydraulic) {
-        row[9] = fmt("%.1f", p.CoollantTemp * Report_HydraulicFlowInGPM);
+        row[9] = Fmt("%.1f", p.CoollantTemp * Report_HydraulicFlowInGPM);
         // No hydraulic power gives no efficiency.
-        row[10] = p.HydraulicPower > 0.0 ? fmt("%.1f", EfficiencyTable[i]) : "--";
+        row[10] = p.HydraulicPower > 0.0 ? Fmt("%.1f", EfficiencyTable[i]) : "--";
     } else {
-        row[9] = fmt("%.1f", p.CoollantTemp);
-        row[10] = fmt("%.1f", p.AuxTemp);
+        row[9] = Fmt("%.1f", p.CoollantTemp);
+        row[10] = Fmt("%.1f", p.AuxTemp);
     }
-    row[11] = fmt("%.3f", p.ManifoldPress / 1000.0);
-    row[12] = fmt("%.0f", p.Exhaust1);
-    row[13] = fmt("%.0f", p.Exhaust2);
-    row[14] = fmt("%.0f", p.ThrottlePos * 10.0);
-    row[15] = fmt("%.0f", p.BarPress);
-    row[16] = fmt("%.1f", p.RoomTemp);
+    row[11] = Fmt("%.3f", p.ManifoldPress / 1000.0);
+    row[12] = Fmt("%.0f", p.Exhaust1);
+    row[13] = Fmt("%.0f", p.Exhaust2);
+    row[14] = Fmt("%.0f", p.ThrottlePos * 10.0);
+    row[15] = Fmt("%.0f", p.BarPress);
+    row[16] = Fmt("%.1f", p.RoomTemp);
     return row;
 }
 
@@ -187,20 +187,20 @@ void FillTestResultBox() {
     ui::deleteTableRows(Tab2, kTab2Table, 1, -1);
     ui::clearListCtrl(Tab1, kTab1PointSelector);
 
-    const bool hydraulic = hydraulicMode();
+    const bool hydraulic = HydraulicReport();
     std::vector<TestPoint> points;
     {
         // The clamps and the hydraulic power belong to what the report shows, not to the
         // measured curve: a later save must write the values as measured.
         const std::lock_guard lock(CurveLock);
-        const int n = pointCount();
+        const int n = PointCount();
         points.assign(AutoTest, AutoTest + n);
     }
     const int n = static_cast<int>(points.size());
     if (n > 0) ui::insertTableRows(Tab2, kTab2Table, -1, n);
     for (int i = 0; i < n; ++i) {
         TestPoint& p = points[i];
-        ui::insertListItem(Tab1, kTab1PointSelector, -1, fmt("%.0f", p.Revolutions), i);
+        ui::insertListItem(Tab1, kTab1PointSelector, -1, Fmt("%.0f", p.Revolutions), i);
         if (!hydraulic && p.OilPressure > 10.0) p.OilPressure = 9.9;
         if (p.ThrottlePos > 10.0) p.ThrottlePos = 10.0;
         p.HydraulicPower = p.OilPressure * 100000.0 * p.CoollantTemp * 2.1997e-05 / 1000.0;
@@ -216,7 +216,7 @@ void FillTestResultBox() {
 void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressure,
                      double* maxTemperature) {
     *maxFlow = *maxPressure = *maxTemperature = 0.0;
-    const int n = pointCount();
+    const int n = PointCount();
     for (int i = 0; i < n; ++i) {
         *maxFlow = std::max(*maxFlow, points[i].CoollantTemp);
         *maxPressure = std::max(*maxPressure, points[i].OilPressure);
@@ -242,12 +242,12 @@ void PlotReportCurve() {
     ReportRpm.clear();
     ReportTorque.clear();
     ReportPower.clear();
-    if (pointCount() <= 0) return;
+    if (PointCount() <= 0) return;
     FillTestResultBox();
     std::vector<double> rpm, torque, power;
     {
         const std::lock_guard lock(PlottedCurveMutex);
-        const int n = pointCount();
+        const int n = PointCount();
         rpm.assign(rpmreading, rpmreading + n);
         torque.assign(hlp2, hlp2 + n);
         power.assign(hlp3, hlp3 + n);
@@ -291,9 +291,9 @@ void FillHydraulicBlock() {
     std::vector<TestPoint> points;
     {
         const std::lock_guard lock(CurveLock);
-        points.assign(AutoTest, AutoTest + std::max(pointCount(), 1));
+        points.assign(AutoTest, AutoTest + std::max(PointCount(), 1));
     }
-    const int n = pointCount();
+    const int n = PointCount();
     if (alt) {
         std::string unit;
         const int hp = Hydr.HydrPanel;
@@ -331,7 +331,7 @@ void FillHydraulicBlock() {
     if (rows > 0) ui::insertTableRows(Tab1, kTab1PressureTable, -1, rows);
     for (int r = 0; r < rows; ++r)
         ui::setTableCellVal(Tab1, kTab1PressureTable, {r + 1, 1},
-                            fmt("%.1f", points[r].OilPressure));
+                            Fmt("%.1f", points[r].OilPressure));
 }
 
 void HideHydraulicBlock() {
@@ -469,7 +469,7 @@ int TESTREPORTS(int, int, void*, int) {
         ui::setCtrlVal(Tab1, kTab1StepRpm, StepRPM.load());
         ui::setCtrlVal(Tab1, kTab1Deviation, RPMDev.load());
         ui::setCtrlVal(Tab1, kTab1SecStable, TimeStable.load());
-        if (hydraulicMode()) FillHydraulicBlock();
+        if (HydraulicReport()) FillHydraulicBlock();
     }
     const std::string path = CurrentCurvePath();
     ui::resetTextBox(Tab3, kTab3CommentBox, "");
