@@ -39,14 +39,20 @@ bool hasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool startsWithMark(std::string_view s) {
+    return s.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
 // A name that would not read back as the same name, or would break the line structure.
 bool validKey(std::string_view k) {
     return !k.empty() && !hasLineBreak(k) && k.find('=') == std::string_view::npos &&
-           k.front() != '[' && k.front() != ';' && k.front() != '#' && trim(k) == k;
+           k.front() != '[' && k.front() != ';' && k.front() != '#' && trim(k) == k &&
+           !startsWithMark(k);
 }
 
 bool validSection(std::string_view s) {
-    return !hasLineBreak(s) && s.find(']') == std::string_view::npos && trim(s) == s;
+    return !hasLineBreak(s) && s.find(']') == std::string_view::npos && trim(s) == s &&
+           !startsWithMark(s);
 }
 
 bool equalsFolded(std::string_view a, std::string_view b) {
@@ -109,10 +115,10 @@ void Store::parseLine(std::string_view raw, bool first, Section*& current) {
     // An editor may have put a byte-order mark in front. It belongs to the file, not to its
     // first line: a sorted store may move that line, and behind a mark a header would not read
     // as a header again.
-    if (first && raw.substr(0, 3) == kBom) {
-        raw.remove_prefix(3);
-        bom_ = true;
-    }
+    // A mark further down (files joined by hand) means nothing and is dropped, as are repeated
+    // marks.
+    for (; startsWithMark(raw); raw.remove_prefix(3))
+        if (first) bom_ = true;
     const std::string_view t = trim(raw);
     const std::size_t close = t.find(']');
     if (!t.empty() && t.front() == '[' && close != std::string_view::npos) {

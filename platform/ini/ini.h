@@ -93,7 +93,8 @@ class Store {
     // Each put replaces the key's value in place, or adds the key (and its section). They
     // return false and change nothing when a name or value holds a line break, a key is empty,
     // starts with '[', ';' or '#', or holds '=', a section name holds ']', or a name has blanks
-    // at either end (none of these would read back as written). Blanks around a value are
+    // at either end or begins with a byte-order mark (none of these would read back as
+    // written). Blanks around a value are
     // dropped, as a read would drop them.
     bool putString(std::string_view section, std::string_view key, std::string_view value);
     bool putInt(std::string_view section, std::string_view key, long long value);

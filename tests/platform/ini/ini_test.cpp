@@ -240,6 +240,14 @@ TEST(IniStore, SortedStoreReadsAFileAndKeepsItsByteOrderMarkInFront) {
     again.readText(text);
     EXPECT_EQ(again.toText(), text);
     EXPECT_EQ(again.keys("Zeta"), (std::vector<std::string>{"a", "b"}));
+
+    // A mark further down is read past, and its line sorted to the top reads back the same.
+    ini::Store joined(ini::Order::Sorted);
+    joined.readText("b = 2\n\xEF\xBB\xBF a = 1\n");
+    EXPECT_TRUE(joined.hasKey("", "a"));
+    ini::Store rejoined(ini::Order::Sorted);
+    rejoined.readText(joined.toText());
+    EXPECT_EQ(rejoined.toText(), joined.toText());
 }
 
 TEST(IniStore, CopyReplacesDuplicateSectionsAndRemoveDeletes) {
