@@ -37,12 +37,6 @@ namespace {
 constexpr int kStatusTop = 80;
 constexpr int kStatusLeft = 80;
 
-double Value(int panel, int control) {
-    double v = 0.0;
-    ui::getCtrlVal(panel, control, v);
-    return v;
-}
-
 void Show(int panel, int control, bool visible) {
     ui::setCtrlAttribute(panel, control, ui::ATTR_VISIBLE, visible ? 1 : 0);
 }
@@ -63,7 +57,7 @@ void TorqueControl() {
     if (SetpointControlMode == 0) {
         volts = PID_Nm_regelaar(TickRemotePot, measured, &desired, 0);
     } else {
-        const double typed = Value(vermbpanl, kMainSetpointControl);
+        const double typed = ui::ctrlNum(vermbpanl, kMainSetpointControl);
         volts = PID_Nm_regelaar(typed, measured, &desired, SetpointControlMode);
     }
     BrakeVolts = volts;
@@ -76,7 +70,7 @@ void SpeedSetpoint(bool speedControl, bool torqueControl) {
     if (AutoTestCVI == 0 && speedControl && TableTestRun == 0 && !torqueControl) {
         // 5 V gives 0 rpm, 0 V the dial's full scale.
         RPM.Setpoint = SetpointControlMode == 0 ? (5.0 - TickRemotePot) * RPMDial / 5.0
-                                                : Value(vermbpanl, kMainSetpointControl);
+                                                : ui::ctrlNum(vermbpanl, kMainSetpointControl);
         logcounter = 0;
         Dis_EnableButtons(0);
     } else if (GetStartRPMOnce == 0 && speedControl && AutoTestCVI == 1 && !torqueControl) {
@@ -94,7 +88,7 @@ void SpeedSetpoint(bool speedControl, bool torqueControl) {
 
 // 4: the operator's slider drives the brake, never below the start voltage.
 void ManualBrake() {
-    const double slider = Value(vermbpanl, kMainBrakeSlider);
+    const double slider = ui::ctrlNum(vermbpanl, kMainBrakeSlider);
     ui::setCtrlVal(vermbpanl, kMainBrakeKnob, slider);
     double volts = slider * 0.05;
     const double start = PID_Nm.StartVoltage;

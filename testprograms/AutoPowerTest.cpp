@@ -56,18 +56,6 @@ long StableTicks(double seconds) {
     return conv::toInt<long>(whole);
 }
 
-double Num(int panel, int control) {
-    double v = 0.0;
-    ui::getCtrlVal(panel, control, v);
-    return v;
-}
-
-int Int(int panel, int control) {
-    int v = 0;
-    ui::getCtrlVal(panel, control, v);
-    return v;
-}
-
 std::string Text(int panel, int control) {
     std::string v;
     ui::getCtrlVal(panel, control, v);
@@ -113,14 +101,14 @@ void ShowSettings(int panel) {
 
 // The panel's values into the settings.
 void TakeSettingsFromPanel(int panel) {
-    StartRPM = Num(panel, kAtsStartRpm);
-    StopRPM = Num(panel, kAtsStopRpm);
-    StepRPM = Num(panel, kAtsStepRing);
-    RPMDev = Num(panel, kAtsDeviationRing);
-    TimeStable = Num(panel, kAtsStableRing);
-    StartMinEGT = Num(panel, kAtsMinEgt);
-    StartMaxEGT = Num(panel, kAtsMaxEgt);
-    LowToHigh = Int(panel, kAtsLowToHigh) != 0 ? 1 : 0;
+    StartRPM = ui::ctrlNum(panel, kAtsStartRpm);
+    StopRPM = ui::ctrlNum(panel, kAtsStopRpm);
+    StepRPM = ui::ctrlNum(panel, kAtsStepRing);
+    RPMDev = ui::ctrlNum(panel, kAtsDeviationRing);
+    TimeStable = ui::ctrlNum(panel, kAtsStableRing);
+    StartMinEGT = ui::ctrlNum(panel, kAtsMinEgt);
+    StartMaxEGT = ui::ctrlNum(panel, kAtsMaxEgt);
+    LowToHigh = ui::ctrlInt(panel, kAtsLowToHigh) != 0 ? 1 : 0;
 }
 
 std::string CurrentSettingsFault() {
@@ -151,9 +139,9 @@ void ResetPanel(int panel) {
 void ClosePanel() {
     const int panel = AutoTestPanelHandle;
     if (panel == 0) return;
-    const int lowToHigh = Int(panel, kAtsLowToHigh) != 0 ? 1 : 0;
-    const double start = Num(panel, kAtsStartRpm);
-    const double stop = Num(panel, kAtsStopRpm);
+    const int lowToHigh = ui::ctrlInt(panel, kAtsLowToHigh) != 0 ? 1 : 0;
+    const double start = ui::ctrlNum(panel, kAtsStartRpm);
+    const double stop = ui::ctrlNum(panel, kAtsStopRpm);
     if (lowToHigh == 1 && start > stop) {
         ui::messagePopup("Error", "Start RPM cannot be higher than Stop RPM");
         return;

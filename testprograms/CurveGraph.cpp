@@ -94,31 +94,19 @@ std::string AskCurveFile(int mode) {
     return path;
 }
 
-int Number(int panel, int control) {
-    int v = 0;
-    ui::getCtrlVal(panel, control, v);
-    return v;
-}
-
-double Real(int panel, int control) {
-    double v = 0.0;
-    ui::getCtrlVal(panel, control, v);
-    return v;
-}
-
 GraphSettings ReadAxisPanel(int p) {
     GraphSettings s;
-    s.NmMax = Real(p, kGraphNmMax);
-    s.NmMin = Real(p, kGraphNmMin);
-    s.NmDivisions = Number(p, kGraphNmDivisions);
-    s.KwMax = Real(p, kGraphKwMax);
-    s.KwMin = Real(p, kGraphKwMin);
-    s.KwDivisions = Number(p, kGraphKwDivisions);
-    s.RpmMax = Real(p, kGraphRpmMax);
-    s.RpmMin = Real(p, kGraphRpmMin);
-    s.RpmDivisions = Number(p, kGraphRpmDivisions);
-    s.ScalingMode = Number(p, kGraphScalingMode);
-    s.GridAxis = Number(p, kGraphGridAxis);
+    s.NmMax = ui::ctrlNum(p, kGraphNmMax);
+    s.NmMin = ui::ctrlNum(p, kGraphNmMin);
+    s.NmDivisions = ui::ctrlInt(p, kGraphNmDivisions);
+    s.KwMax = ui::ctrlNum(p, kGraphKwMax);
+    s.KwMin = ui::ctrlNum(p, kGraphKwMin);
+    s.KwDivisions = ui::ctrlInt(p, kGraphKwDivisions);
+    s.RpmMax = ui::ctrlNum(p, kGraphRpmMax);
+    s.RpmMin = ui::ctrlNum(p, kGraphRpmMin);
+    s.RpmDivisions = ui::ctrlInt(p, kGraphRpmDivisions);
+    s.ScalingMode = ui::ctrlInt(p, kGraphScalingMode);
+    s.GridAxis = ui::ctrlInt(p, kGraphGridAxis);
     return s;
 }
 
@@ -283,7 +271,7 @@ int EDIT_GRAPH(int, int, int event, void*, int, int) {
 
 int AUTOSCALE_YN(int panel, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
-    const bool manual = Number(panel, kGraphScalingMode) == 0;
+    const bool manual = ui::ctrlInt(panel, kGraphScalingMode) == 0;
     for (int c : {kGraphNmMax, kGraphNmMin, kGraphKwMax, kGraphKwMin, kGraphRpmMax, kGraphRpmMin})
         ui::setCtrlAttribute(panel, c, ui::ATTR_DIMMED, manual ? 0 : 1);
     for (int c : {kGraphNmDivisions, kGraphKwDivisions, kGraphRpmDivisions}) {

@@ -141,6 +141,17 @@ template <std::integral T> int getCtrlVal(int panel, int ctrl, T& value) {
     }
     return rc;
 }
+// A control's value as a number, 0 when it cannot be read: for code that only reads a value.
+inline double ctrlNum(int panel, int ctrl) {
+    double v = 0.0;
+    getCtrlVal(panel, ctrl, v);
+    return v;
+}
+inline int ctrlInt(int panel, int ctrl) {
+    int v = 0;
+    getCtrlVal(panel, ctrl, v);
+    return v;
+}
 
 // ---- controls: attributes ----
 int setCtrlAttribute(int panel, int ctrl, int attr, double value);
