@@ -246,7 +246,7 @@ void PlotReportCurve() {
     FillTestResultBox();
     std::vector<double> rpm, torque, power;
     {
-        const std::lock_guard lock(PlottedCurveMutex);
+        const std::lock_guard lock(CurveLock);
         const int n = PointCount();
         rpm.assign(rpmreading, rpmreading + n);
         torque.assign(hlp2, hlp2 + n);

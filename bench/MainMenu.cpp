@@ -216,8 +216,13 @@ void SetSettingsForMenubar() {
         {"AllowSemiAutotest", AllowSemiAutotest, kMenuSemiAutoTest},
         {"RPMcontroller", RPMcontroller, kMenuPID},
     };
+    // One read of tolv.cfg for all eight; an absent key leaves its flag as it was.
+    ini::Store store;
+    const bool read = ReadConfigFile(store);
     for (const auto& s : switches) {
-        ReadSingleSettInt(s.key, &s.flag);
+        int v = s.flag;
+        if (read) store.getInt(kConfigSection, s.key, v);
+        s.flag = v;
         DimItem(s.item, s.flag == 0);
     }
     // Undimmed only by DisableMenubarEddyC(0).

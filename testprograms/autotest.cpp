@@ -35,7 +35,6 @@ double nmreadingcorr[kAutoTestPoints];
 double kwreading[kAutoTestPoints];
 double hlp2[kAutoTestPoints];
 double hlp3[kAutoTestPoints];
-std::mutex& PlottedCurveMutex = CurveLock;
 std::atomic<int> HasAutoTestInfo{0};
 
 char MottxtLine1[kEngineLineSize] = "";

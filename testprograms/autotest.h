@@ -76,9 +76,6 @@ extern double nmreadingcorr[kAutoTestPoints];
 extern double kwreading[kAutoTestPoints];
 extern double hlp2[kAutoTestPoints];
 extern double hlp3[kAutoTestPoints];
-// The plotted columns used to have a lock of their own; it is the curve's lock now, so that a
-// unit toggle and the tick's averaging never meet on a point.
-extern std::mutex& PlottedCurveMutex;
 extern std::atomic<int> HasAutoTestInfo; // 1 when the curve comes with automatic-test settings
 
 // ---- what describes the curve (main thread) ----

@@ -43,7 +43,7 @@ void fillCurve() {
             AutoTest[i] = point(i);
         ArrayEnd = kAutoTestPoints;
     }
-    const std::lock_guard plotted(PlottedCurveMutex);
+    const std::lock_guard lock(CurveLock);
     for (int i = 0; i < kAutoTestPoints; ++i) {
         rpmreading[i] = AutoTest[i].Revolutions;
         hlp2[i] = AutoTest[i].Torque;

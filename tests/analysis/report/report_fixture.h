@@ -75,8 +75,8 @@ class ReportFixture : public testsupport::UiTest {
             std::snprintf(MottxtLine3, sizeof MottxtLine3, "%s", n ? "J. Doe" : "");
             std::snprintf(datum, sizeof datum, "%s", n ? "2026-03-05 10:00" : "");
         }
-        // The plotted columns as the main graph holds them; the two locks are never nested.
-        const std::lock_guard plotted(PlottedCurveMutex);
+        // The plotted columns as the main graph holds them.
+        const std::lock_guard lock(CurveLock);
         for (int i = 0; i < kAutoTestPoints; ++i) {
             const TestPoint p = i < n ? Point(i, n) : TestPoint();
             rpmreading[i] = p.Revolutions;

@@ -205,7 +205,7 @@ TEST_F(Report, MaximaReadOnlyThePointsThatExist) {
     SetCurve(10);
     {
         // What an earlier, longer curve left behind the ten points.
-        const std::lock_guard plotted(PlottedCurveMutex);
+        const std::lock_guard lock(CurveLock);
         hlp2[10] = 9999.0;
         hlp3[10] = 9999.0;
     }
