@@ -95,6 +95,8 @@ constexpr double kReopenEvery = 1.0;
 // been quiet this long.
 constexpr double kIdentifyRoom = 0.03;
 constexpr double kIdentifyQuiet = 0.02;
+// Under a virtual clock a poll's answer gets at least this much real time.
+constexpr double kVirtualAnswerAllowance = 0.25;
 // SCHED_FIFO priority the communication thread asks for: above ordinary work, below the
 // kernel's own threads.
 constexpr int kLinkPriority = 20;
@@ -400,6 +402,15 @@ void ControllerLink::restorePollInterval() {
         ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, pollInterval_.load());
 }
 
+// Under a virtual clock no real time passes in the program's waits and the clock stands still
+// while this thread reads, so the controller, which runs apart, gets real time of its own to
+// answer a poll. An answer that came after its poll had given up would put the two out of step:
+// a late acknowledge leaves the controller waiting for words, and it takes the next 'V' for half
+// of one; a late frame's bytes are read in place of the next acknowledge.
+double ControllerLink::answerDeadline(double until) {
+    return clk::isVirtual() ? std::max(until, clk::timer() + kVirtualAnswerAllowance) : until;
+}
+
 std::size_t ControllerLink::readWithin(void* buffer, std::size_t n, double until) {
     port_.setTimeout(std::max(0.0, until - clk::timer()));
     const std::size_t got = port_.read(buffer, n);
@@ -445,7 +456,7 @@ ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
     if (!port_.writeByte('V') && gone()) return Outcome::PortGone;
     clk::delay(kPollAckWait);
     unsigned char ack = 0;
-    if (readWithin(&ack, 1, until) != 1) {
+    if (readWithin(&ack, 1, answerDeadline(until)) != 1) {
         if (gone()) return Outcome::PortGone;
         ++timeouts_;
         return Outcome::NoAck;
@@ -487,7 +498,7 @@ ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
     if (n > 0 && port_.write(out, n) != n && gone()) return Outcome::PortGone;
 
     unsigned char frame[kPICFrameSize];
-    const std::size_t got = readWithin(frame, kPICFrameSize, until);
+    const std::size_t got = readWithin(frame, kPICFrameSize, answerDeadline(until));
     Outcome result = Outcome::Good;
     if (got == kPICFrameSize) {
         if (PICFrameAccepted(frame, got))

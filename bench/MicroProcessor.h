@@ -153,6 +153,7 @@ class ControllerLink {
     void followTick(double now);
     void restorePollInterval();
     std::size_t readWithin(void* buffer, std::size_t n, double until);
+    static double answerDeadline(double until);
     Outcome exchangePoll(double until);
     void account(Outcome outcome, double started);
     void portGone();

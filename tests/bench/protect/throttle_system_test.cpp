@@ -54,6 +54,15 @@ class ThrottleSystem : public ProtectSystem {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    bool simEventWithin(const std::string& text, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (sim("events").find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     std::string fileText(const char* name) {
         std::ifstream in(path(name), std::ios::binary);
         std::ostringstream s;
@@ -103,8 +112,10 @@ TEST_F(ThrottleSystem, CalibrationIsStoredAndReadBack) {
     EXPECT_NEAR(Throttle.MaximumValue, 4.5, 0.002);
     EXPECT_EQ(Throttle.CtrlMinVoltage, 0.0); // a word of the actuator's range
     EXPECT_EQ(Throttle.CtrlMaxVoltage, 4.5);
-    // 0 V and 4.5 V: words 0 and 3685.
-    EXPECT_NE(sim("events").find("T stored: 000A650E0000"), std::string::npos) << sim("events");
+    // 0 V and 4.5 V: words 0 and 3685. The block is one-way: the simulator stores it a moment
+    // after the program has sent it.
+    EXPECT_TRUE(simEventWithin("T stored: 000A650E0000", std::chrono::seconds(10)))
+        << sim("events");
 
     const double stored[] = {Throttle.MinimumValue, Throttle.MaximumValue};
     Throttle.MinimumValue = Throttle.MaximumValue = 0.0;
