@@ -5,8 +5,8 @@
 #include "protect_fixture.h"
 
 #include "platform/ui/scripted.h"
+#include "support/wait.h"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -14,7 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -48,19 +47,7 @@ class ThrottleSystem : public ProtectSystem {
     void holdThrottle(double percent) {
         sim("set throttle " + std::to_string(percent));
         const double volts = 0.5 + percent / 100.0 * 4.0; // the simulator's sensor
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::fabs(Daq.Ch192[6] - volts) > 0.005 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    bool simEventWithin(const std::string& text, std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (sim("events").find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        testsupport::waitUntil([&] { return std::fabs(Daq.Ch192[6] - volts) <= 0.005; }, 10.0);
     }
 
     std::string fileText(const char* name) {
@@ -114,7 +101,8 @@ TEST_F(ThrottleSystem, CalibrationIsStoredAndReadBack) {
     EXPECT_EQ(Throttle.CtrlMaxVoltage, 4.5);
     // 0 V and 4.5 V: words 0 and 3685. The block is one-way: the simulator stores it a moment
     // after the program has sent it.
-    EXPECT_TRUE(simEventWithin("T stored: 000A650E0000", std::chrono::seconds(10)))
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return sim("events").find("T stored: 000A650E0000") != std::string::npos; }, 10.0))
         << sim("events");
 
     const double stored[] = {Throttle.MinimumValue, Throttle.MaximumValue};

@@ -5,6 +5,7 @@
 #include "platform/modbus/modbus.h"
 #include "platform/serial/serial.h"
 #include "sim/simulator.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,7 @@ class ModbusComponent : public ::testing::Test {
     }
     void sim(const std::string& command) { ASSERT_EQ(sim_->command(command), "ok\n") << command; }
     static bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return testsupport::waitUntil(done, 5.0);
     }
 
     std::string folder_;

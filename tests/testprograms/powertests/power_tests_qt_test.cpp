@@ -9,6 +9,7 @@
 #include "bench/panels/vermb2.h"
 #include "platform/clock/clock.h"
 #include "platform/qt/qtui.h"
+#include "support/wait.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -43,16 +44,6 @@ class PowerTestsQt : public powertest::ProgramFixture {
         ui::qt::stop();
         ProgramFixture::TearDown();
     }
-
-    // Waits on the real clock until `done` holds; false after `seconds`.
-    static bool waitFor(const std::function<bool()>& done, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
 };
 
 TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
@@ -60,13 +51,14 @@ TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
     std::size_t plots = 0;
     bool ended = false;
     std::thread operatorThread([&] {
-        ASSERT_TRUE(waitFor([] { return ComStatus == 1 && MainMenuBarHandle > 0; }, 30.0));
+        ASSERT_TRUE(
+            testsupport::waitUntil([] { return ComStatus == 1 && MainMenuBarHandle > 0; }, 30.0));
         sim_->command("set throttle 100");
         sim_->command("set pot " + PotFor(2000.0));
         std::this_thread::sleep_for(3s);
 
         ui::input::pickMenuItem(MainMenuBarHandle, kMenuAutoTestSettings);
-        ASSERT_TRUE(waitFor([] { return AutoTestPanelHandle != 0; }, 10.0));
+        ASSERT_TRUE(testsupport::waitUntil([] { return AutoTestPanelHandle != 0; }, 10.0));
         const int p = AutoTestPanelHandle;
         ui::input::commitValue(p, kAtsStartRpm, 2000.0);
         ui::input::commitValue(p, kAtsStopRpm, 3000.0);
@@ -75,15 +67,15 @@ TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
         ui::input::pickIndex(p, kAtsStableRing, 0);    // 0.5 s
         ui::input::commitValue(p, kAtsLowToHigh, 1);
         ui::input::commit(p, kAtsCloseButton);
-        ASSERT_TRUE(waitFor([] { return AutoTestPanelHandle == 0; }, 10.0));
+        ASSERT_TRUE(testsupport::waitUntil([] { return AutoTestPanelHandle == 0; }, 10.0));
         // The engine identification comes next and runs alone until its OK.
-        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg != 0; }, 10.0));
+        ASSERT_TRUE(testsupport::waitUntil([] { return panelHandleMotorGeg != 0; }, 10.0));
         ui::input::commit(panelHandleMotorGeg, kEngineOk);
-        ASSERT_TRUE(waitFor([] { return panelHandleMotorGeg == 0; }, 10.0));
+        ASSERT_TRUE(testsupport::waitUntil([] { return panelHandleMotorGeg == 0; }, 10.0));
 
         ui::input::pickMenuItem(MainMenuBarHandle, kMenuStartAutoTest);
-        ASSERT_TRUE(waitFor([] { return AutoTestCVI == 1; }, 10.0));
-        ended = waitFor([] { return AutoTestCVI == 0; }, 60.0);
+        ASSERT_TRUE(testsupport::waitUntil([] { return AutoTestCVI == 1; }, 10.0));
+        ended = testsupport::waitUntil([] { return AutoTestCVI == 0; }, 60.0);
         std::this_thread::sleep_for(200ms);
         points = ArrayEnd;
         plots = ui::read::graph(vermbpanl, kMainGraph).plots.size();
