@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-int panelHandleMotorGeg = 0;
+std::atomic<int> panelHandleMotorGeg{0};
 int panelHandleAboutQVM = 0;
 char Aboutqvm[84] = " ";
 
@@ -27,7 +27,7 @@ constexpr std::size_t kDatumTimeChars = 11;
 
 // Dims the main menu and loads the dialog into `handle` when it is not open yet, scaled and
 // centred as every child window is. False (the menu restored) when the file does not hold it.
-bool OpenDialog(int& handle, int number) {
+template <typename Handle> bool OpenDialog(Handle& handle, int number) {
     DisableMenubarEddyC(1);
     if (handle > 0) return true;
     const int p = ui::loadPanel(0, kPanelFile, number);
@@ -51,7 +51,7 @@ void TakeLine(int panel, int control, char (&line)[kEngineLineSize]) {
     line[n] = '\0';
 }
 
-void CloseDialog(int& handle) {
+template <typename Handle> void CloseDialog(Handle& handle) {
     ui::discardPanel(handle);
     handle = 0;
     DisableMenubarEddyC(0);

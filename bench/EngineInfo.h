@@ -3,9 +3,11 @@
 // describe the curve on the screen, in curve files and in reports, and the about box with the
 // program's version.
 
+#include <atomic>
+
 constexpr int kEngineLineMax = 81; // characters of an engine line
 
-extern int panelHandleMotorGeg; // engine identification, 0 while closed
+extern std::atomic<int> panelHandleMotorGeg; // engine identification, 0 while closed
 extern int panelHandleAboutQVM; // about box, 0 while closed
 extern char Aboutqvm[84];       // about-box title, from the main screen's language texts
 
