@@ -3,6 +3,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QImage>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QResizeEvent>
@@ -81,9 +82,12 @@ void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFon
     if (newKey != key || pixmap.devicePixelRatio() != dpr) {
         std::swap(pixmap, other);
         std::swap(key, otherKey);
-        pixmap = QPixmap((QSizeF(w->size()) * dpr).toSize());
+        // Made transparent as an image of the painter's own format: filling an opaque pixmap
+        // with transparency converts it, on Qt's worker threads for a large control.
+        QImage image((QSizeF(w->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        pixmap = QPixmap::fromImage(std::move(image));
         pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
         QPainter cp(&pixmap);
         cp.setFont(font);
         paint(cp);
