@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
@@ -46,6 +47,10 @@ int menuBar = 0; // the settings panel's own menu bar
 
 constexpr const char* kAutoTestFolder = "%s\\Auto Tests";
 constexpr double kTicksPerSecond = 10.0;
+
+// The status panel's message before a warning wrote over it; the next test puts it back.
+std::mutex statusTextLock;
+std::optional<std::string> statusTextBeforeWarning;
 
 // The stable time in whole ticks, or -1 when it is no whole number of ticks (0.25 s): such a
 // time can never be counted out.
@@ -341,6 +346,8 @@ void ResetAutoPowerTestState() {
     AutoTestCVI = 0;
     AutoTestPanelHandle = 0;
     menuBar = 0;
+    std::lock_guard lock(statusTextLock);
+    statusTextBeforeWarning.reset();
 }
 
 // ---- main-menu callbacks ----
@@ -390,6 +397,10 @@ int StartAutoTest(int, int, void*, int) {
         return 0;
     }
     Program.EgtStartOk = 0;
+    if (std::lock_guard lock(statusTextLock); statusTextBeforeWarning) {
+        ui::setCtrlVal(statuspanelhandle, kStatusMessage, *statusTextBeforeWarning);
+        statusTextBeforeWarning.reset();
+    }
     ResetPointTable();
     ResetAutoPowerTest();
     logcounter = 0;
@@ -416,6 +427,27 @@ int CANCAUTOTST(int, int, void*, int) {
     DisableMenubarEddyCexPow(0);
     ui::hidePanel(statuspanelhandle);
     return 0;
+}
+
+void StopAutoTestForWarning(const char* warning) {
+    if (AutoTestCVI.exchange(0) != 1) return;
+    // The tick calls this between its points, so every point below the counter is complete.
+    // The first set point marks a test that took points; a stop from the menu that came first
+    // has taken it and plots them itself.
+    const int kept = logcounter;
+    const bool started = GetStartRPMOnce.exchange(0) == 1;
+    if (started) PlotAutoTestCurve(kept); // takes the curve's lock
+    DisableMenubarEddyCexPow(0);
+    const int status = statuspanelhandle;
+    {
+        std::lock_guard lock(statusTextLock);
+        if (!statusTextBeforeWarning) statusTextBeforeWarning = Text(status, kStatusMessage);
+    }
+    // The panel stays up with the message; its Stop button closes it.
+    ui::setCtrlVal(
+        status, kStatusMessage,
+        conv::format("%s warning: test stopped, %d points kept", warning, started ? kept : 0));
+    ui::displayPanel(status);
 }
 
 // ---- the settings panel ----

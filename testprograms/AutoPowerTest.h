@@ -66,6 +66,11 @@ int AutoTestSettings(int menuBar, int menuItem, void* callbackData, int panel);
 int StartAutoTest(int menuBar, int menuItem, void* callbackData, int panel);
 int CANCAUTOTST(int menuBar, int menuItem, void* callbackData, int panel);
 
+// An engine warning ends a running test from the tick: the points finished so far stay as the
+// curve, as a stop from the menu leaves them, and the status panel says which warning stopped
+// it (`warning`, such as "Coolant"). Nothing happens while no test runs.
+void StopAutoTestForWarning(const char* warning);
+
 // ---- the settings panel's menu ----
 int LOADSETT(int menuBar, int menuItem, void* callbackData, int panel);
 int SAVESETT(int menuBar, int menuItem, void* callbackData, int panel);

@@ -3,8 +3,12 @@
 // controller and engine at full throttle, the operator working the menus and panels, and the
 // virtual clock.
 
+#include "analysis/TestReports.h"
+#include "bench/Warnings.h"
+#include "bench/panels/Warnings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb7.h"
 #include "program_fixture.h"
 
 #include <cmath>
@@ -174,6 +178,68 @@ TEST_F(PowerTestsSystem, CancelMidTestKeepsTheFinishedPointsAsTheCurve) {
     }
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots[0].x.size(), curve.size());
+}
+
+// A coolant warning in the middle of a test ends it as a stop would: the points finished before
+// it are the curve, on the graph and in the report, and the status panel names the warning.
+TEST_F(PowerTestsSystem, AWarningMidTestKeepsThePointsFinishedBeforeIt) {
+    int pointsAtWarning = -1, tableRows = -1, reportPlots = -1, reportMenuDimmed = -1;
+    std::vector<TestPoint> curve;
+    ui::read::GraphState mainGraph, printGraph;
+    std::string status;
+    bool statusShown = false;
+    runAndQuit([&] {
+        runEngineAt(2000.0);
+        enterSettings(2000.0, 6000.0, kStep500, kDev25, kStable2s, true);
+        pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+        const double start = clk::timer();
+        while (logcounter < 3 && clk::timer() - start < 300.0)
+            advance(0.1);
+        advance(1.5); // into the averaging of the fourth point, or the wait for it
+        sim("set coolant_in 125");
+        for (int i = 0; i < 100 && cooltemphighpanel == 0; ++i)
+            advance(0.1);
+        ASSERT_GT(cooltemphighpanel, 0) << "no coolant warning";
+        EXPECT_EQ(AutoTestCVI, 0);
+        advance(1.0); // ticks after the warning leave the curve alone
+        settle();
+        {
+            std::lock_guard lock(CurveLock);
+            curve.assign(AutoTest, AutoTest + ArrayEnd);
+        }
+        pointsAtWarning = static_cast<int>(curve.size());
+        mainGraph = graph(vermbpanl, kMainGraph);
+        printGraph = graph(plotgraphpanl, kPrintGraph);
+        status = text(statuspanelhandle, kStatusMessage);
+        statusShown = shown(statuspanelhandle);
+        reportMenuDimmed = menuAttr(MainMenuBarHandle, kMenuTestReports, ui::ATTR_MENU_DIMMED);
+        press(statuspanelhandle, kStatusStopButton);
+        EXPECT_FALSE(shown(statuspanelhandle));
+        sim("set coolant_in auto");
+        press(cooltemphighpanel, kWarnCloseButton);
+
+        pickMenu(MainMenuBarHandle, kMenuTestReports);
+        ASSERT_GT(ReportPanelHandle, 0);
+        tableRows = static_cast<int>(table(Tab2, kTab2Table).rows.size());
+        reportPlots = static_cast<int>(graph(Tab1, kTab1Graph).plots.size());
+        pickMenu(ui::getPanelMenuBar(ReportPanelHandle), kRepMenuExit);
+    });
+    ASSERT_GE(pointsAtWarning, 3);
+    for (int i = 0; i < pointsAtWarning; ++i) {
+        EXPECT_NEAR(curve[i].Revolutions, 2000.0 + 500.0 * i, 25.0);
+        EXPECT_NEAR(curve[i].Torque, ExpectedTorque(curve[i].Revolutions), 1.5);
+    }
+    for (const ui::read::GraphState& g : {mainGraph, printGraph}) {
+        ASSERT_EQ(g.plots.size(), 2u);
+        EXPECT_EQ(g.plots[0].x.size(), curve.size());
+        EXPECT_EQ(g.plots[0].x.front(), curve.front().Revolutions);
+    }
+    EXPECT_TRUE(statusShown);
+    EXPECT_EQ(status,
+              "Coolant warning: test stopped, " + std::to_string(pointsAtWarning) + " points kept");
+    EXPECT_EQ(reportMenuDimmed, 0);
+    EXPECT_EQ(tableRows, pointsAtWarning);
+    EXPECT_EQ(reportPlots, 2);
 }
 
 // Test settings that tolv.cfg does not take are told, as every other setting is; the windows
