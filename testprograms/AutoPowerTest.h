@@ -52,6 +52,10 @@ std::string AutoTestSettingsFault(double start, double stop, double step, double
 long AutoTestPointCount(double start, double stop, double step);
 
 // ---- settings files ----
+// Reads a settings file into the settings and the panel, so that a test runs with what the panel
+// shows: a value the panel cannot show becomes the nearest it can (ring item, range and decimals
+// of a numeric), a value that is no finite number leaves what the panel showed, and one message
+// names each such value. A file without the settings section is refused with a message.
 void ReadAutoTestSettings(const std::string& path);
 // False when the file could not be written.
 bool WriteAutoTestSettings(const std::string& path);

@@ -242,6 +242,135 @@ TEST_F(PowerTestsSystem, AWarningMidTestKeepsThePointsFinishedBeforeIt) {
     EXPECT_EQ(reportPlots, 2);
 }
 
+// Settings files whose values the panel cannot show: the panel shows the nearest it can, or
+// keeps what it showed for a value that is no number, and says so; the test then runs with what
+// the panel shows, and the file stays the last one used. A file of other settings is refused.
+TEST_F(PowerTestsSystem, SettingsFileValuesThePanelCannotShowAreToldAndNeverRun) {
+    struct Case {
+        const char* name;
+        std::string keys;          // of [Auto Test Settings]; the whole file when it has no section
+        std::vector<double> shown; // start, stop, step, deviation, stable time
+        std::vector<std::string> told;
+        bool stored; // the file is "Last Configuration"
+    };
+    // The panel as Reset leaves it, before each file.
+    const std::vector<double> reset = {18000, 100, 50, 5, 0.5};
+    const std::string direction = "Log Direction = 1\r\n";
+    const Case cases[] = {
+        {"every value on the panel",
+         "Start RPM = 2000\r\nStop RPM = 6000\r\nStep RPM = 500\r\nDeviation = 25\r\n"
+         "Time Stable = 2\r\n" +
+             direction,
+         {2000, 6000, 500, 25, 2},
+         {},
+         true},
+        {"between ring items",
+         "Start RPM = 2000\r\nStop RPM = 6000\r\nStep RPM = 150\r\nDeviation = 30\r\n"
+         "Time Stable = 2.5\r\n" +
+             direction,
+         {2000, 6000, 100, 25, 2},
+         {"Step RPM: 150 in the file, 100 used", "Deviation: 30 in the file, 25 used",
+          "Time Stable: 2.5 in the file, 2 used"},
+         true},
+        {"beyond the speed fields",
+         "Start RPM = 1999.6\r\nStop RPM = 25000\r\nStep RPM = 5000\r\nDeviation = 1\r\n"
+         "Time Stable = 100\r\n" +
+             direction,
+         {2000, 20000, 1000, 5, 10},
+         {"Start RPM: 1999.6 in the file, 2000 used", "Stop RPM: 25000 in the file, 20000 used",
+          "Step RPM: 5000 in the file, 1000 used", "Deviation: 1 in the file, 5 used",
+          "Time Stable: 100 in the file, 10 used"},
+         true},
+        {"no numbers",
+         "Start RPM = 3000\r\nStop RPM = inf\r\nStep RPM = nan\r\nDeviation = 1e309\r\n"
+         "Time Stable = abc\r\nLog Direction = 0\r\n",
+         {3000, 100, 50, 5, 0.5},
+         {"Stop RPM: \"inf\" is no number, 100 kept", "Step RPM: \"nan\" is no number, 50 kept",
+          "Deviation: \"1e309\" is no number, 5 kept",
+          "Time Stable: \"abc\" is no number, 0.5 kept"},
+         true},
+        {"no settings section",
+         "Start RPM = 2000\r\nrandom words\r\n",
+         reset,
+         {"This file holds no automatic test settings"},
+         false},
+    };
+    const std::vector<int> fields = {kAtsStartRpm, kAtsStopRpm, kAtsStepRing, kAtsDeviationRing,
+                                     kAtsStableRing};
+    auto settings = [] {
+        return std::vector<double>{StartRPM, StopRPM, StepRPM, RPMDev, TimeStable};
+    };
+    auto lastConfiguration = [] {
+        ini::Store config;
+        std::string last;
+        EXPECT_TRUE(config.readFile("tolv.cfg"));
+        config.getString(kAutoTestConfigSection, kAutoTestLastKey, last);
+        return last;
+    };
+    ASSERT_TRUE(fs::makeFolder("Auto Tests"));
+    double secondSetpoint = 0.0;
+    std::vector<double> reopened;
+    std::vector<std::string> reopenTold;
+    runAndQuit([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = path(std::string("Auto Tests/") + c.name + ".atf");
+            const bool section = c.stored;
+            writeFile(std::string("Auto Tests/") + c.name + ".atf",
+                      section ? "[Auto Test Settings]\r\n" + c.keys : c.keys);
+            pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+            const int p = settingsPanel();
+            ASSERT_GT(p, 0);
+            press(p, kAtsResetButton);
+            const std::size_t before = messages().size();
+            answerFile(file);
+            pickMenu(ui::getPanelMenuBar(p), kAtsMenuLoad);
+            std::vector<double> shown;
+            for (int f : fields)
+                shown.push_back(num(p, f));
+            EXPECT_EQ(shown, c.shown);
+            const auto told = messages();
+            ASSERT_EQ(told.size() - before, c.told.empty() ? 0u : 1u);
+            for (const std::string& t : c.told)
+                EXPECT_NE(told.back().text.find(t), std::string::npos) << t << "\n"
+                                                                       << told.back().text;
+            press(p, kAtsCloseButton);
+            ASSERT_EQ(AutoTestPanelHandle, 0) << messages().back().text;
+            confirmEngineName();
+            EXPECT_EQ(settings(), c.shown);
+            EXPECT_EQ(lastConfiguration(), c.stored ? file : "");
+        }
+        // The last file used, opened again with the panel: told again, and the test steps by
+        // what the panel shows.
+        const std::string between = path("Auto Tests/between ring items.atf");
+        pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+        answerFile(between);
+        pickMenu(ui::getPanelMenuBar(settingsPanel()), kAtsMenuLoad);
+        press(settingsPanel(), kAtsCloseButton);
+        confirmEngineName();
+        const std::size_t before = messages().size();
+        pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+        for (int f : fields)
+            reopened.push_back(num(settingsPanel(), f));
+        for (std::size_t i = before; i < messages().size(); ++i)
+            reopenTold.push_back(messages()[i].text);
+        press(settingsPanel(), kAtsCloseButton);
+        confirmEngineName();
+        runEngineAt(2000.0);
+        pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+        const double start = clk::timer();
+        while (logcounter < 1 && clk::timer() - start < 60.0)
+            advance(0.1);
+        advance(0.2);
+        secondSetpoint = num(statuspanelhandle, kStatusSetpoint);
+        pickMenu(MainMenuBarHandle, kMenuStopAutoTest);
+    });
+    EXPECT_EQ(reopened, (std::vector<double>{2000, 6000, 100, 25, 2}));
+    ASSERT_EQ(reopenTold.size(), 1u);
+    EXPECT_NE(reopenTold[0].find("Step RPM: 150 in the file, 100 used"), std::string::npos);
+    EXPECT_EQ(secondSetpoint, 2100.0);
+}
+
 // Test settings that tolv.cfg does not take are told, as every other setting is; the windows
 // still close (the settings hold for this run).
 TEST_F(PowerTestsSystem, TestSettingsThatCannotBeStoredAreTold) {
