@@ -315,9 +315,9 @@ TEST_F(PowerTestsSystem, SettingsFileValuesThePanelCannotShowAreToldAndNeverRun)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string file = path(std::string("Auto Tests/") + c.name + ".atf");
-            const bool section = c.stored;
+            // Only the file without the section is refused, and so never stored.
             writeFile(std::string("Auto Tests/") + c.name + ".atf",
-                      section ? "[Auto Test Settings]\r\n" + c.keys : c.keys);
+                      c.stored ? "[Auto Test Settings]\r\n" + c.keys : c.keys);
             pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
             const int p = settingsPanel();
             ASSERT_GT(p, 0);
@@ -335,7 +335,7 @@ TEST_F(PowerTestsSystem, SettingsFileValuesThePanelCannotShowAreToldAndNeverRun)
                 EXPECT_NE(told.back().text.find(t), std::string::npos) << t << "\n"
                                                                        << told.back().text;
             press(p, kAtsCloseButton);
-            ASSERT_EQ(AutoTestPanelHandle, 0) << messages().back().text;
+            ASSERT_EQ(AutoTestPanelHandle, 0) << (messages().empty() ? "" : messages().back().text);
             confirmEngineName();
             EXPECT_EQ(settings(), c.shown);
             EXPECT_EQ(lastConfiguration(), c.stored ? file : "");
