@@ -145,16 +145,17 @@ void CloseThrottleTo(double percent, double position) {
     }
 }
 
-// The test programs stop being driven by the tick; their panels and state stay.
-void StopTests() {
+// The test programs stop being driven by the tick; their panels and state stay, and the
+// automatic test keeps the points it has finished.
+void StopTests(const char* warning) {
     EngineLoad.Running = 0;
     DurationLoad.Running = 0;
     TableTestRun = 0;
-    AutoTestCVI = 0;
+    StopAutoTestForWarning(warning);
 }
 
-void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)()) {
-    StopTests();
+void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)(), const char* name) {
+    StopTests(name);
     if (handle != 0) return;
     const int panel = LoadWarningPanel(number);
     if (panel > 0) {
@@ -400,15 +401,15 @@ void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
 }
 
 void WarningOilPressLow() {
-    RaiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress);
+    RaiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress, "Oil pressure");
 }
 
 void WarningCoollantTempHigh() {
-    RaiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp);
+    RaiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp, "Coolant");
 }
 
 void WarningOilTempHigh() {
-    RaiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp);
+    RaiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp, "Oil temp.");
 }
 
 void ReduceThrottle(int) {

@@ -19,8 +19,12 @@
 #include "platform/ui/ui.h"
 #include "testprograms/autotest.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 std::atomic<double> StartRPM{0.0};
 std::atomic<double> StopRPM{0.0};
@@ -46,6 +50,10 @@ int menuBar = 0; // the settings panel's own menu bar
 
 constexpr const char* kAutoTestFolder = "%s\\Auto Tests";
 constexpr double kTicksPerSecond = 10.0;
+
+// The status panel's message before a warning wrote over it; the next test puts it back.
+std::mutex statusTextLock;
+std::optional<std::string> statusTextBeforeWarning;
 
 // The stable time in whole ticks, or -1 when it is no whole number of ticks (0.25 s): such a
 // time can never be counted out.
@@ -86,6 +94,56 @@ bool ChooseFile(int mode, const char* title, std::string& path) {
 void ShowDirection(int panel, int lowToHigh) {
     ui::setCtrlVal(panel, kAtsLowToHigh, lowToHigh == 1 ? 1 : 0);
     ui::setCtrlVal(panel, kAtsHighToLow, lowToHigh == 1 ? 0 : 1);
+}
+
+// A setting of the settings file: its key, the setting and the control that shows it.
+struct FileSetting {
+    const char* key;
+    std::atomic<double>& value;
+    int control;
+};
+
+const std::array<FileSetting, 7>& FileSettings() {
+    static const std::array<FileSetting, 7> settings = {{
+        {"Start RPM", StartRPM, kAtsStartRpm},
+        {"Stop RPM", StopRPM, kAtsStopRpm},
+        {"Step RPM", StepRPM, kAtsStepRing},
+        {"Deviation", RPMDev, kAtsDeviationRing},
+        {"Time Stable", TimeStable, kAtsStableRing},
+        {"Start Min EGT", StartMinEGT, kAtsMinEgt},
+        {"Start Max EGT", StartMaxEGT, kAtsMaxEgt},
+    }};
+    return settings;
+}
+
+// What a control can show nearest to v, so that the test runs with what the panel shows: a
+// ring's nearest item (the smaller of two as near), a numeric's value within its range and at
+// its decimals. Without a panel, v.
+double NearestShown(int panel, int control, double v) {
+    if (panel <= 0) return v;
+    if (int items = 0; ui::getNumListItems(panel, control, items) >= 0) {
+        double best = v;
+        double distance = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < items; ++i) {
+            double item = 0.0;
+            if (ui::getValueFromIndex(panel, control, i, item) < 0) continue;
+            if (std::fabs(item - v) < distance) {
+                best = item;
+                distance = std::fabs(item - v);
+            }
+        }
+        return best;
+    }
+    double low = 0.0, high = 0.0;
+    if (ui::getCtrlAttribute(panel, control, ui::ATTR_MIN_VALUE, low) >= 0 &&
+        ui::getCtrlAttribute(panel, control, ui::ATTR_MAX_VALUE, high) >= 0 && low <= high)
+        v = std::clamp(v, low, high);
+    if (int decimals = 0;
+        ui::getCtrlAttribute(panel, control, ui::ATTR_PRECISION, decimals) >= 0 && decimals >= 0) {
+        const double scale = std::pow(10.0, decimals);
+        v = std::round(v * scale) / scale;
+    }
+    return v;
 }
 
 void ShowSettings(int panel) {
@@ -248,21 +306,40 @@ void ReadAutoTestSettings(const std::string& path) {
         return;
     }
     const char* s = kAutoTestSettingsSection;
-    auto read = [&](const char* key, std::atomic<double>& to) {
-        double v = to;
-        if (store.getDouble(s, key, v)) to = v;
-    };
-    read("Start RPM", StartRPM);
-    read("Stop RPM", StopRPM);
-    read("Step RPM", StepRPM);
-    read("Deviation", RPMDev);
-    read("Time Stable", TimeStable);
-    read("Start Min EGT", StartMinEGT);
-    read("Start Max EGT", StartMaxEGT);
+    if (!store.hasSection(s)) {
+        ShowDirection(panel, LowToHigh);
+        ui::messagePopup(MesTitle, conv::format("This file holds no automatic test settings:\n%s",
+                                                path.c_str()));
+        return;
+    }
+    std::string told;
+    for (const FileSetting& f : FileSettings()) {
+        std::string text;
+        if (!store.getString(s, f.key, text)) continue; // a missing key leaves its setting
+        double v = 0.0;
+        const bool number = store.getDouble(s, f.key, v) && std::isfinite(v);
+        if (!number) {
+            // Not a value to run with: the panel keeps what it showed.
+            if (panel > 0) f.value = ui::ctrlNum(panel, f.control);
+            told += conv::format("\n%s: \"%s\" is no number, %g kept", f.key, text.c_str(),
+                                 f.value.load());
+            continue;
+        }
+        const double shown = NearestShown(panel, f.control, v);
+        if (std::fabs(shown - v) > 1e-9 * std::max(1.0, std::fabs(v)))
+            told += conv::format("\n%s: %g in the file, %g used", f.key, v, shown);
+        f.value = shown;
+    }
     int direction = 0;
     if (store.getInt(s, "Log Direction", direction)) LowToHigh = direction == 1 ? 1 : 0;
     ShowSettings(panel);
     ui::setCtrlVal(panel, kAtsPath, path);
+    if (!told.empty())
+        ui::messagePopup(
+            MesTitle,
+            conv::format("Not every value of %s could be used as it stands:%s\n\nSave the "
+                         "settings to keep the values shown in the file.",
+                         path.c_str(), told.c_str()));
 }
 
 bool WriteAutoTestSettings(const std::string& path) {
@@ -341,6 +418,8 @@ void ResetAutoPowerTestState() {
     AutoTestCVI = 0;
     AutoTestPanelHandle = 0;
     menuBar = 0;
+    std::lock_guard lock(statusTextLock);
+    statusTextBeforeWarning.reset();
 }
 
 // ---- main-menu callbacks ----
@@ -390,6 +469,10 @@ int StartAutoTest(int, int, void*, int) {
         return 0;
     }
     Program.EgtStartOk = 0;
+    if (std::lock_guard lock(statusTextLock); statusTextBeforeWarning) {
+        ui::setCtrlVal(statuspanelhandle, kStatusMessage, *statusTextBeforeWarning);
+        statusTextBeforeWarning.reset();
+    }
     ResetPointTable();
     ResetAutoPowerTest();
     logcounter = 0;
@@ -416,6 +499,27 @@ int CANCAUTOTST(int, int, void*, int) {
     DisableMenubarEddyCexPow(0);
     ui::hidePanel(statuspanelhandle);
     return 0;
+}
+
+void StopAutoTestForWarning(const char* warning) {
+    if (AutoTestCVI.exchange(0) != 1) return;
+    // The tick calls this between its points, so every point below the counter is complete.
+    // The first set point marks a test that took points; a stop from the menu that came first
+    // has taken it and plots them itself.
+    const int kept = logcounter;
+    const bool started = GetStartRPMOnce.exchange(0) == 1;
+    if (started) PlotAutoTestCurve(kept); // takes the curve's lock
+    DisableMenubarEddyCexPow(0);
+    const int status = statuspanelhandle;
+    {
+        std::lock_guard lock(statusTextLock);
+        if (!statusTextBeforeWarning) statusTextBeforeWarning = Text(status, kStatusMessage);
+    }
+    // The panel stays up with the message; its Stop button closes it.
+    ui::setCtrlVal(
+        status, kStatusMessage,
+        conv::format("%s warning: test stopped, %d points kept", warning, started ? kept : 0));
+    ui::displayPanel(status);
 }
 
 // ---- the settings panel ----

@@ -52,6 +52,10 @@ std::string AutoTestSettingsFault(double start, double stop, double step, double
 long AutoTestPointCount(double start, double stop, double step);
 
 // ---- settings files ----
+// Reads a settings file into the settings and the panel, so that a test runs with what the panel
+// shows: a value the panel cannot show becomes the nearest it can (ring item, range and decimals
+// of a numeric), a value that is no finite number leaves what the panel showed, and one message
+// names each such value. A file without the settings section is refused with a message.
 void ReadAutoTestSettings(const std::string& path);
 // False when the file could not be written.
 bool WriteAutoTestSettings(const std::string& path);
@@ -65,6 +69,11 @@ void ResetAutoPowerTest(); // stability counter back to 0 (tests)
 int AutoTestSettings(int menuBar, int menuItem, void* callbackData, int panel);
 int StartAutoTest(int menuBar, int menuItem, void* callbackData, int panel);
 int CANCAUTOTST(int menuBar, int menuItem, void* callbackData, int panel);
+
+// An engine warning ends a running test from the tick: the points finished so far stay as the
+// curve, as a stop from the menu leaves them, and the status panel says which warning stopped
+// it (`warning`, such as "Coolant"). Nothing happens while no test runs.
+void StopAutoTestForWarning(const char* warning);
 
 // ---- the settings panel's menu ----
 int LOADSETT(int menuBar, int menuItem, void* callbackData, int panel);

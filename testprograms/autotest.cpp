@@ -15,6 +15,7 @@
 #include "testprograms/AutoPowerTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ constexpr const char* kHeader =
     "Index;Revolutions;Torque;Power;Correction Factor;DIN Torque;DIN Power;Oil Pressure;Oil "
     "Temp.;Coollant Temp.;Aux. Temp.;Exhaust1 Temp.;Exhaust2 Temp.;Throttle Position;Barometric "
     "Pressure;Room Temp.;Time;Manifold Pressure";
+// Both headers begin so; older files have fewer columns after it.
+constexpr std::string_view kColumnHeaderStart = "Index;Revolutions;";
 constexpr const char* kHeaderLayout2 =
     "Index;Revolutions;Torque;Power;Correction Factor;DIN Torque;DIN Power;Oil Pressure;Oil "
     "Temp.;Coollant Temp.;AFR;Exhaust1 Temp.;AirFlow;Throttle Position;Barometric Pressure;Room "
@@ -226,7 +229,18 @@ struct ReadCurve {
     std::string fluid;
     std::vector<Row> rows;  // in file units (Nm, kW)
     bool corrected = false; // of the last row
+    int skipped = 0;        // rows left out: a value in them is no finite number
 };
+
+// A setting or a field of a row: 0 for an empty or unreadable one (as the file's own readers
+// take it), and false for text that is there but is no finite number.
+bool FieldValue(std::string_view text, double& value) {
+    bool ok = false;
+    value = conv::parseDouble(text, &ok);
+    if (ok && std::isfinite(value)) return true;
+    value = 0.0;
+    return Trimmed(text).empty();
+}
 
 void ReadHeader(const std::vector<std::string_view>& lines, ReadCurve& c) {
     for (int i = 0; i < 4; ++i)
@@ -234,7 +248,7 @@ void ReadHeader(const std::vector<std::string_view>& lines, ReadCurve& c) {
     c.hasSettings = HeaderLine(lines, 11) == kCurveSettingsTitle;
     if (!c.hasSettings) return;
     for (int i = 0; i < 5; ++i)
-        c.settings[i] = conv::parseDouble(HeaderLine(lines, 13 + 2 * i));
+        FieldValue(HeaderLine(lines, 13 + 2 * i), c.settings[i]);
     c.hasHydraulic = Hydr.ShowHydraulic == 1 && HeaderLine(lines, 22) == "Test Flow";
     if (!c.hasHydraulic) return;
     for (int i = 0; i < 4; ++i)
@@ -243,8 +257,8 @@ void ReadHeader(const std::vector<std::string_view>& lines, ReadCurve& c) {
 }
 
 // One data row: the index is passed over, the measured fields follow in the file's order.
-Row ParseRow(std::string_view row, bool& corrected) {
-    Row r;
+// False for a row with a field that is no finite number: it would plot as a point at 0.
+bool ParseRow(std::string_view row, Row& r, bool& corrected) {
     int field = -1; // the index
     bool timeGiven = false;
     std::size_t at = 0;
@@ -252,7 +266,7 @@ Row ParseRow(std::string_view row, bool& corrected) {
         std::size_t end = row.find(';', at);
         if (end == std::string_view::npos) end = row.size();
         if (field >= 0) {
-            r.field[field] = conv::parseDouble(row.substr(at, end - at));
+            if (!FieldValue(row.substr(at, end - at), r.field[field])) return false;
             if (field == kTimeField) timeGiven = true;
         }
         ++field;
@@ -264,7 +278,7 @@ Row ParseRow(std::string_view row, bool& corrected) {
         if (!timeGiven) r.field[kTimeField] = factor;
         factor = 0.0;
     }
-    return r;
+    return true;
 }
 
 // The line after "startofmeas", looked for after the fixed header (the engine lines may hold
@@ -274,6 +288,13 @@ std::size_t DataStart(const std::vector<std::string_view>& lines) {
     for (std::size_t n = kFirstDataMarkerLine - 1; n < lines.size(); ++n)
         if (Trimmed(lines[n]) == kCurveDataStart) return n + 1;
     return std::string_view::npos;
+}
+
+// The curve file's header: the column header and the units line just before "startofmeas".
+bool HasColumnHeader(const std::vector<std::string_view>& lines) {
+    const std::size_t data = DataStart(lines);
+    return data != std::string_view::npos && data >= 3 &&
+           Trimmed(lines[data - 3]).substr(0, kColumnHeaderStart.size()) == kColumnHeaderStart;
 }
 
 // The data section: from the line "startofmeas" after the fixed header to the line (or word)
@@ -290,7 +311,14 @@ void ReadData(const std::vector<std::string_view>& lines, ReadCurve& c) {
             rest.remove_prefix(stop);
             if (word == kCurveCommentsMarker) return;
             if (c.rows.size() >= static_cast<std::size_t>(kAutoTestPoints)) return;
-            c.rows.push_back(ParseRow(word, c.corrected));
+            Row r;
+            bool corrected = false;
+            if (!ParseRow(word, r, corrected)) {
+                ++c.skipped;
+                continue;
+            }
+            c.corrected = corrected;
+            c.rows.push_back(r);
         }
     }
 }
@@ -316,8 +344,11 @@ int PlotOn(int panel, int graph, const double* y, int count, int colour, int axi
     return h;
 }
 
-// Holds CurveLock: the plot buffers are the curve's.
+// Holds CurveLock: the plot buffers are the curve's. The graphs show the loaded curve alone, so
+// that what they show is always the curve in memory.
 void PlotLoadedCurve(int count) {
+    ui::deleteGraphPlot(vermbpanl, kMainGraph, -1);
+    ui::deleteGraphPlot(plotgraphpanl, kPrintGraph, -1);
     std::fill(std::begin(hlp2), std::end(hlp2), 0.0);
     std::fill(std::begin(hlp3), std::end(hlp3), 0.0);
     std::copy(nmreadingcorr, nmreadingcorr + count, hlp2);
@@ -441,10 +472,22 @@ int ReadCurveDataFromFile(const char* path, int show) {
         return 0;
     }
     const std::vector<std::string_view> lines = SplitLines(bytes);
+    if (!HasColumnHeader(lines)) {
+        ui::messagePopup(kMessageTitle,
+                         "This is no curve file: it has no column header before its data.\nThe "
+                         "curve shown stays.\n" +
+                             file);
+        return 0;
+    }
     ReadCurve c;
     ReadHeader(lines, c);
     ReadData(lines, c);
     TakeOver(c, file.c_str(), show);
+    if (c.skipped > 0)
+        ui::messagePopup(kMessageTitle,
+                         conv::format("%d rows of the curve file hold values that are no numbers "
+                                      "and were left out:\n%s",
+                                      c.skipped, file.c_str()));
     return 1;
 }
 

@@ -113,8 +113,10 @@ void ClearTestCurveStruct();
 int WriteCurveDataToFile(const char* path);
 
 // Reads a curve file into memory; show 1 also puts the curve texts on the screen and plots the
-// curve on both graphs. 1 when read; 0 when the file could not be opened, after a message: the
-// curve in memory and CurvePath are then left as they were.
+// curve on both graphs in place of what they showed. 1 when read (rows with a value that is no
+// finite number are left out, and a message says how many); 0 when the file could not be opened
+// or has no column header before its data, after a message: the curve in memory, its graphs and
+// CurvePath are then left as they were.
 int ReadCurveDataFromFile(const char* path, int show);
 
 // The curve in memory emptied (under its lock), its plots and engine lines cleared.

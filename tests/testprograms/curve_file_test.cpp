@@ -101,18 +101,19 @@ TEST_F(CurveFile, ReadsEveryShapeOfFileAndWritesTheValidOnesBackRowForRow) {
     EXPECT_DOUBLE_EQ(AutoTest[1].Power, 0.0);
 }
 
-TEST_F(CurveFile, AFileCutBeforeItsDataGivesAnEmptyCurve) {
+TEST_F(CurveFile, AFileCutBeforeItsDataIsRefusedAndTheCurveStays) {
     CurveFileSpec file;
     file.rows = Rows(4);
     ASSERT_EQ(read(file), 1);
     ASSERT_EQ(ArrayEnd, 4);
     std::string text = CurveFileText(file);
     writeFile("cut.CRV", text.substr(0, text.find("Step RPM")));
-    ASSERT_EQ(ReadCurveDataFromFile(path("cut.CRV").c_str(), 1), 1);
-    EXPECT_EQ(ArrayEnd, 0);
-    EXPECT_EQ(AutoTest[0].Revolutions, 0.0);
-    EXPECT_DOUBLE_EQ(StopRPM, 6000.0);
-    EXPECT_DOUBLE_EQ(StepRPM, 0.0); // beyond the cut
+    EXPECT_EQ(ReadCurveDataFromFile(path("cut.CRV").c_str(), 1), 0);
+    EXPECT_EQ(fe().messages().size(), 1u);
+    EXPECT_EQ(ArrayEnd, 4);
+    EXPECT_EQ(AutoTest[0].Revolutions, 1000.0);
+    EXPECT_DOUBLE_EQ(StepRPM, 250.0);
+    EXPECT_EQ(CurvePath, path("in.CRV"));
 }
 
 TEST_F(CurveFile, FtLbsAndHpInMemoryAreNmAndKwInTheFile) {
@@ -219,7 +220,7 @@ TEST_F(CurveFile, CorrectionFactorAboveTwoMarksAnUncorrectedRow) {
     EXPECT_STREQ(datum, file.date.c_str()); // the caption is not kept in the date
 }
 
-TEST_F(CurveFile, ShowingAddsTheCurveToBothGraphsOnAutomaticAxes) {
+TEST_F(CurveFile, ShowingPutsTheCurveAloneOnBothGraphsOnAutomaticAxes) {
     CurveFileSpec file;
     file.rows = Rows(5);
     ASSERT_EQ(read(file, 0), 1);
@@ -227,21 +228,21 @@ TEST_F(CurveFile, ShowingAddsTheCurveToBothGraphsOnAutomaticAxes) {
     EXPECT_EQ(text(vermbpanl, kMainEngineLine1), "");
 
     ASSERT_EQ(read(file, 1), 1);
-    ASSERT_EQ(read(file, 1), 1); // a load adds a curve
+    ASSERT_EQ(read(file, 1), 1); // in place of the one shown
     const ui::read::GraphState main = graph(vermbpanl, kMainGraph);
     const ui::read::GraphState print = graph(plotgraphpanl, kPrintGraph);
-    ASSERT_EQ(main.plots.size(), 4u);
-    ASSERT_EQ(print.plots.size(), 4u);
-    const ui::read::Plot& torque = main.plots[2];
-    const ui::read::Plot& power = main.plots[3];
+    ASSERT_EQ(main.plots.size(), 2u);
+    ASSERT_EQ(print.plots.size(), 2u);
+    const ui::read::Plot& torque = main.plots[0];
+    const ui::read::Plot& power = main.plots[1];
     EXPECT_EQ(torque.handle, PlotHandleLeftY);
     EXPECT_EQ(power.handle, PlotHandleRightY);
     EXPECT_EQ(torque.color, ui::makeColor(255, 255, 0));
     EXPECT_EQ(power.color, ui::makeColor(255, 0, 0));
     EXPECT_EQ(torque.yAxis, ui::AXIS_LEFT_Y);
     EXPECT_EQ(power.yAxis, ui::AXIS_RIGHT_Y);
-    EXPECT_EQ(print.plots[2].color, ui::makeColor(0, 0, 255));
-    EXPECT_EQ(print.plots[3].yAxis, ui::AXIS_RIGHT_Y);
+    EXPECT_EQ(print.plots[0].color, ui::makeColor(0, 0, 255));
+    EXPECT_EQ(print.plots[1].yAxis, ui::AXIS_RIGHT_Y);
     EXPECT_EQ(torque.x, std::vector<double>(rpmreading, rpmreading + 5));
     EXPECT_EQ(torque.y, std::vector<double>(hlp2, hlp2 + 5));
     for (const ui::read::GraphState& g : {main, print})

@@ -3,8 +3,12 @@
 // controller and engine at full throttle, the operator working the menus and panels, and the
 // virtual clock.
 
+#include "analysis/TestReports.h"
+#include "bench/Warnings.h"
+#include "bench/panels/Warnings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb7.h"
 #include "program_fixture.h"
 
 #include <cmath>
@@ -174,6 +178,197 @@ TEST_F(PowerTestsSystem, CancelMidTestKeepsTheFinishedPointsAsTheCurve) {
     }
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots.size(), 2u);
     EXPECT_EQ(graph(vermbpanl, kMainGraph).plots[0].x.size(), curve.size());
+}
+
+// A coolant warning in the middle of a test ends it as a stop would: the points finished before
+// it are the curve, on the graph and in the report, and the status panel names the warning.
+TEST_F(PowerTestsSystem, AWarningMidTestKeepsThePointsFinishedBeforeIt) {
+    int pointsAtWarning = -1, tableRows = -1, reportPlots = -1, reportMenuDimmed = -1;
+    std::vector<TestPoint> curve;
+    ui::read::GraphState mainGraph, printGraph;
+    std::string status;
+    bool statusShown = false;
+    runAndQuit([&] {
+        runEngineAt(2000.0);
+        enterSettings(2000.0, 6000.0, kStep500, kDev25, kStable2s, true);
+        pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+        const double start = clk::timer();
+        while (logcounter < 3 && clk::timer() - start < 300.0)
+            advance(0.1);
+        advance(1.5); // into the averaging of the fourth point, or the wait for it
+        sim("set coolant_in 125");
+        for (int i = 0; i < 100 && cooltemphighpanel == 0; ++i)
+            advance(0.1);
+        ASSERT_GT(cooltemphighpanel, 0) << "no coolant warning";
+        EXPECT_EQ(AutoTestCVI, 0);
+        advance(1.0); // ticks after the warning leave the curve alone
+        settle();
+        {
+            std::lock_guard lock(CurveLock);
+            curve.assign(AutoTest, AutoTest + ArrayEnd);
+        }
+        pointsAtWarning = static_cast<int>(curve.size());
+        mainGraph = graph(vermbpanl, kMainGraph);
+        printGraph = graph(plotgraphpanl, kPrintGraph);
+        status = text(statuspanelhandle, kStatusMessage);
+        statusShown = shown(statuspanelhandle);
+        reportMenuDimmed = menuAttr(MainMenuBarHandle, kMenuTestReports, ui::ATTR_MENU_DIMMED);
+        press(statuspanelhandle, kStatusStopButton);
+        EXPECT_FALSE(shown(statuspanelhandle));
+        sim("set coolant_in auto");
+        press(cooltemphighpanel, kWarnCloseButton);
+
+        pickMenu(MainMenuBarHandle, kMenuTestReports);
+        ASSERT_GT(ReportPanelHandle, 0);
+        tableRows = static_cast<int>(table(Tab2, kTab2Table).rows.size());
+        reportPlots = static_cast<int>(graph(Tab1, kTab1Graph).plots.size());
+        pickMenu(ui::getPanelMenuBar(ReportPanelHandle), kRepMenuExit);
+    });
+    ASSERT_GE(pointsAtWarning, 3);
+    for (int i = 0; i < pointsAtWarning; ++i) {
+        EXPECT_NEAR(curve[i].Revolutions, 2000.0 + 500.0 * i, 25.0);
+        EXPECT_NEAR(curve[i].Torque, ExpectedTorque(curve[i].Revolutions), 1.5);
+    }
+    for (const ui::read::GraphState& g : {mainGraph, printGraph}) {
+        ASSERT_EQ(g.plots.size(), 2u);
+        EXPECT_EQ(g.plots[0].x.size(), curve.size());
+        EXPECT_EQ(g.plots[0].x.front(), curve.front().Revolutions);
+    }
+    EXPECT_TRUE(statusShown);
+    EXPECT_EQ(status,
+              "Coolant warning: test stopped, " + std::to_string(pointsAtWarning) + " points kept");
+    EXPECT_EQ(reportMenuDimmed, 0);
+    EXPECT_EQ(tableRows, pointsAtWarning);
+    EXPECT_EQ(reportPlots, 2);
+}
+
+// Settings files whose values the panel cannot show: the panel shows the nearest it can, or
+// keeps what it showed for a value that is no number, and says so; the test then runs with what
+// the panel shows, and the file stays the last one used. A file of other settings is refused.
+TEST_F(PowerTestsSystem, SettingsFileValuesThePanelCannotShowAreToldAndNeverRun) {
+    struct Case {
+        const char* name;
+        std::string keys;          // of [Auto Test Settings]; the whole file when it has no section
+        std::vector<double> shown; // start, stop, step, deviation, stable time
+        std::vector<std::string> told;
+        bool stored; // the file is "Last Configuration"
+    };
+    // The panel as Reset leaves it, before each file.
+    const std::vector<double> reset = {18000, 100, 50, 5, 0.5};
+    const std::string direction = "Log Direction = 1\r\n";
+    const Case cases[] = {
+        {"every value on the panel",
+         "Start RPM = 2000\r\nStop RPM = 6000\r\nStep RPM = 500\r\nDeviation = 25\r\n"
+         "Time Stable = 2\r\n" +
+             direction,
+         {2000, 6000, 500, 25, 2},
+         {},
+         true},
+        {"between ring items",
+         "Start RPM = 2000\r\nStop RPM = 6000\r\nStep RPM = 150\r\nDeviation = 30\r\n"
+         "Time Stable = 2.5\r\n" +
+             direction,
+         {2000, 6000, 100, 25, 2},
+         {"Step RPM: 150 in the file, 100 used", "Deviation: 30 in the file, 25 used",
+          "Time Stable: 2.5 in the file, 2 used"},
+         true},
+        {"beyond the speed fields",
+         "Start RPM = 1999.6\r\nStop RPM = 25000\r\nStep RPM = 5000\r\nDeviation = 1\r\n"
+         "Time Stable = 100\r\n" +
+             direction,
+         {2000, 20000, 1000, 5, 10},
+         {"Start RPM: 1999.6 in the file, 2000 used", "Stop RPM: 25000 in the file, 20000 used",
+          "Step RPM: 5000 in the file, 1000 used", "Deviation: 1 in the file, 5 used",
+          "Time Stable: 100 in the file, 10 used"},
+         true},
+        {"no numbers",
+         "Start RPM = 3000\r\nStop RPM = inf\r\nStep RPM = nan\r\nDeviation = 1e309\r\n"
+         "Time Stable = abc\r\nLog Direction = 0\r\n",
+         {3000, 100, 50, 5, 0.5},
+         {"Stop RPM: \"inf\" is no number, 100 kept", "Step RPM: \"nan\" is no number, 50 kept",
+          "Deviation: \"1e309\" is no number, 5 kept",
+          "Time Stable: \"abc\" is no number, 0.5 kept"},
+         true},
+        {"no settings section",
+         "Start RPM = 2000\r\nrandom words\r\n",
+         reset,
+         {"This file holds no automatic test settings"},
+         false},
+    };
+    const std::vector<int> fields = {kAtsStartRpm, kAtsStopRpm, kAtsStepRing, kAtsDeviationRing,
+                                     kAtsStableRing};
+    auto settings = [] {
+        return std::vector<double>{StartRPM, StopRPM, StepRPM, RPMDev, TimeStable};
+    };
+    auto lastConfiguration = [] {
+        ini::Store config;
+        std::string last;
+        EXPECT_TRUE(config.readFile("tolv.cfg"));
+        config.getString(kAutoTestConfigSection, kAutoTestLastKey, last);
+        return last;
+    };
+    ASSERT_TRUE(fs::makeFolder("Auto Tests"));
+    double secondSetpoint = 0.0;
+    std::vector<double> reopened;
+    std::vector<std::string> reopenTold;
+    runAndQuit([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = path(std::string("Auto Tests/") + c.name + ".atf");
+            // Only the file without the section is refused, and so never stored.
+            writeFile(std::string("Auto Tests/") + c.name + ".atf",
+                      c.stored ? "[Auto Test Settings]\r\n" + c.keys : c.keys);
+            pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+            const int p = settingsPanel();
+            ASSERT_GT(p, 0);
+            press(p, kAtsResetButton);
+            const std::size_t before = messages().size();
+            answerFile(file);
+            pickMenu(ui::getPanelMenuBar(p), kAtsMenuLoad);
+            std::vector<double> shown;
+            for (int f : fields)
+                shown.push_back(num(p, f));
+            EXPECT_EQ(shown, c.shown);
+            const auto told = messages();
+            ASSERT_EQ(told.size() - before, c.told.empty() ? 0u : 1u);
+            for (const std::string& t : c.told)
+                EXPECT_NE(told.back().text.find(t), std::string::npos) << t << "\n"
+                                                                       << told.back().text;
+            press(p, kAtsCloseButton);
+            ASSERT_EQ(AutoTestPanelHandle, 0) << (messages().empty() ? "" : messages().back().text);
+            confirmEngineName();
+            EXPECT_EQ(settings(), c.shown);
+            EXPECT_EQ(lastConfiguration(), c.stored ? file : "");
+        }
+        // The last file used, opened again with the panel: told again, and the test steps by
+        // what the panel shows.
+        const std::string between = path("Auto Tests/between ring items.atf");
+        pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+        answerFile(between);
+        pickMenu(ui::getPanelMenuBar(settingsPanel()), kAtsMenuLoad);
+        press(settingsPanel(), kAtsCloseButton);
+        confirmEngineName();
+        const std::size_t before = messages().size();
+        pickMenu(MainMenuBarHandle, kMenuAutoTestSettings);
+        for (int f : fields)
+            reopened.push_back(num(settingsPanel(), f));
+        for (std::size_t i = before; i < messages().size(); ++i)
+            reopenTold.push_back(messages()[i].text);
+        press(settingsPanel(), kAtsCloseButton);
+        confirmEngineName();
+        runEngineAt(2000.0);
+        pickMenu(MainMenuBarHandle, kMenuStartAutoTest);
+        const double start = clk::timer();
+        while (logcounter < 1 && clk::timer() - start < 60.0)
+            advance(0.1);
+        advance(0.2);
+        secondSetpoint = num(statuspanelhandle, kStatusSetpoint);
+        pickMenu(MainMenuBarHandle, kMenuStopAutoTest);
+    });
+    EXPECT_EQ(reopened, (std::vector<double>{2000, 6000, 100, 25, 2}));
+    ASSERT_EQ(reopenTold.size(), 1u);
+    EXPECT_NE(reopenTold[0].find("Step RPM: 150 in the file, 100 used"), std::string::npos);
+    EXPECT_EQ(secondSetpoint, 2100.0);
 }
 
 // Test settings that tolv.cfg does not take are told, as every other setting is; the windows
