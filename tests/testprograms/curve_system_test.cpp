@@ -217,7 +217,9 @@ TEST_F(CurveInProgram, DamagedCurveFilesAreToldAndTheGraphsShowTheCurveInMemory)
             EXPECT_TRUE(s.told.empty()) << s.told.front();
         } else {
             EXPECT_EQ(s.told.size(), 1u);
-            if (!s.told.empty()) EXPECT_NE(s.told[0].find(c.told), std::string::npos) << s.told[0];
+            if (!s.told.empty()) {
+                EXPECT_NE(s.told[0].find(c.told), std::string::npos) << s.told[0];
+            }
         }
         std::vector<double> speeds;
         for (const TestPoint& p : s.curve)
