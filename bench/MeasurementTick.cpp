@@ -32,6 +32,7 @@
 #include <cmath>
 
 std::atomic<double> TickRpm{0.0};
+std::atomic<double> TickMeasuredRpm{0.0};
 std::atomic<double> TickTorque{0.0};
 std::atomic<double> TorqueZero{0.0};
 std::atomic<double> TickPower{0.0};
@@ -94,6 +95,7 @@ void ReadEngineChannels() {
     double raw = 0.0, speed = 0.0;
     RPMin(&raw, &speed);
     TickRpm = speed;
+    TickMeasuredRpm = MeasuredRPM();
 }
 
 // 5: the running relay switches once on each crossing of 50 rpm.
@@ -305,7 +307,7 @@ void SlowBlock() {
     }
     // Only a bench with two brakes alternates between them.
     BrakeShowCounter = Program.TesterType == 2 ? BrakeShowCounter + 1 : 0;
-    SuperviseBrakeTemperature(brake1, TickRpm);
+    SuperviseBrakeTemperature(brake1, TickMeasuredRpm);
 }
 
 // 25: exhaust and auxiliary temperatures.
@@ -421,11 +423,11 @@ void MeasurementTick() {
         if (Program.CoverOpen == 1) ZQT480_WarningCoverOpen();
         if (Program.BrakeSwitchOpen == 1) ZQT480_BrakeSwitchOpen();
     }
-    if (TickRpm / ratio > RPMmaxProt) // 21
+    if (TickMeasuredRpm / ratio > RPMmaxProt) // 21
         ConvertValueToMicroprocessor(kCmdBrakeVolts, RPMmaxProtSupply / 20.0);
-    SuperviseEngineWarnings(TickCoolant, TickOilTemp, TickOilPressure, TickRpm); // 22
-    SlowBlock();                                                                 // 23
-    if (Temp1Meas == 0 && RecPlaying == 0) {                                     // 24
+    SuperviseEngineWarnings(TickCoolant, TickOilTemp, TickOilPressure, TickMeasuredRpm); // 22
+    SlowBlock();                                                                         // 23
+    if (Temp1Meas == 0 && RecPlaying == 0) {                                             // 24
         double row[kStripRowValues];
         for (int k = 0; k < kStripRowValues; ++k)
             row[k] = StripRow[k];
@@ -449,9 +451,9 @@ int Measure(int, int, int event, void*, int, int) {
 
 void ResetMeasurementTick() {
     for (std::atomic<double>* v :
-         {&TickRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant, &TickOilTemp,
-          &TickOilPressure, &TickManifold, &TickExhaust1, &TickExhaust2, &TickExhaustPress,
-          &TickRemotePot, &throttlepos, &throtslideval, &Auxtemp, &BrakeVolts})
+         {&TickRpm, &TickMeasuredRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant,
+          &TickOilTemp, &TickOilPressure, &TickManifold, &TickExhaust1, &TickExhaust2,
+          &TickExhaustPress, &TickRemotePot, &throttlepos, &throtslideval, &Auxtemp, &BrakeVolts})
         *v = 0.0;
     for (auto& v : StripRow)
         v = 0.0;

@@ -78,10 +78,11 @@ void EndRelayWithoutPanel(std::atomic<bool>& relayWithoutPanel) {
         ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
 }
 
+// The measured speed: a simulated one would keep a brake-down braking a stopped engine.
 double SpeedNow() {
     double raw = 0.0, speed = 0.0;
     RPMin(&raw, &speed);
-    return speed;
+    return MeasuredRPM();
 }
 
 double ThrottleNow() {
