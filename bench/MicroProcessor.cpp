@@ -585,6 +585,8 @@ void ControllerLink::tryReopen() {
             misses_ = 0;
             lastGood_ = clk::timer();
             setState(LinkState::Online);
+            // A controller that was away may have lost or kept any throttle.
+            SendThrottleAsShown();
         } else {
             port_.close();
         }
@@ -811,6 +813,7 @@ int ControllerLink::open() {
         pollingEnabled_ = true;
     }
     ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 1);
+    SendThrottleAsShown();
     return 1;
 }
 
