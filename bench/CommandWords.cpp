@@ -10,6 +10,7 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
+#include "bench/StripChart.h"
 #include "bench/Throttle.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
@@ -72,10 +73,10 @@ void SpeedSetpoint(double requested) {
         // The ramp after a test: released once the measured speed is near the request.
         limit();
         if (rampCounter < 2000) ++rampCounter;
+        // The tick's speed rather than the speed meter: a playback shows a recording there.
         if (rampCounter > 10) {
-            double gauge = 0.0;
-            if (ui::getCtrlVal(vermbpanl, kMainSpeedMeter, gauge) >= 0 &&
-                gauge > requested - slew && gauge < requested + slew) {
+            const double measured = TickRpm;
+            if (measured > requested - slew && measured < requested + slew) {
                 PreviousTestWasTableTest = 0;
                 rampCounter = 0;
             }
@@ -95,7 +96,8 @@ void SpeedSetpoint(double requested) {
         word = BoundedWord(pulses, 0, kTopSpeedWord);
 
     lastSpeedSetpoint = value;
-    ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
+    // A playback shows its own set points on the speed meter.
+    if (RecPlaying == 0) ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
     QueueSetpointWord(word);
 }
 

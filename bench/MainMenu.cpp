@@ -256,12 +256,20 @@ int SetLangGerman(int, int, void*, int) {
 
 // ---- other items ----
 
+namespace {
+// The speed meter then shows 1000 rpm whatever the engine does: the operator must know that the
+// protections do not.
+constexpr const char* kSpeedSimulatedNote =
+    "Engine speed simulated (1000 rpm): the protections act on the measured speed";
+} // namespace
+
 int SIMULATE_RPM(int menuBar, int menuItem, void*, int) {
     int checked = 0;
     ui::getMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
     checked = checked != 0 ? 0 : 1;
     ui::setMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
     Simulation = checked;
+    ShowStatusNote(checked ? kSpeedSimulatedNote : "");
     return 0;
 }
 

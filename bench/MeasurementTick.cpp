@@ -32,6 +32,7 @@
 #include <cmath>
 
 std::atomic<double> TickRpm{0.0};
+std::atomic<double> TickMeasuredRpm{0.0};
 std::atomic<double> TickTorque{0.0};
 std::atomic<double> TorqueZero{0.0};
 std::atomic<double> TickPower{0.0};
@@ -94,6 +95,7 @@ void ReadEngineChannels() {
     double raw = 0.0, speed = 0.0;
     RPMin(&raw, &speed);
     TickRpm = speed;
+    TickMeasuredRpm = MeasuredRPM();
 }
 
 // 5: the running relay switches once on each crossing of 50 rpm.
@@ -187,15 +189,19 @@ void HydraulicPumpValues() {
     ui::setCtrlVal(panel, kPumpEfficiency, Hydr.HydrEfficiency.load());
 }
 
-// 11: meters and power.
+// 11: meters and power. While a recording plays back the meters show it, and the power is
+// still the bench's.
 void MainDisplaysAndPower() {
     const double rpm = TickRpm;
     const double ratio = TickRatio();
-    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
-    ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, rpm);
+    const bool meters = RecPlaying == 0;
     const double torque = TickTorque / ratio * NM_TO_FTLBS_Factor;
-    ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
-    ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
+    if (meters) {
+        ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
+        ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, rpm);
+        ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
+        ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
+    }
     double power = ShaftPower(TickTorque, rpm / ratio);
     const bool hydraulic = HydraulicMode();
     if (hydraulic && Hydr.AltBenchSetup == 0) {
@@ -206,8 +212,10 @@ void MainDisplaysAndPower() {
     }
     TickPower = power;
     Engine.PowerKW = power;
-    ui::setCtrlVal(vermbpanl, kMainPowerMeter, power * PK_to_HP_Factor);
-    ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power * PK_to_HP_Factor);
+    if (meters) {
+        ui::setCtrlVal(vermbpanl, kMainPowerMeter, power * PK_to_HP_Factor);
+        ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power * PK_to_HP_Factor);
+    }
     if (hydraulic) HydraulicPumpValues();
 }
 
@@ -236,8 +244,14 @@ void RemoteThrottleButtons() {
     }
 }
 
+// The brake slider is the recording's while it plays back (unless it is the brake's set point);
+// the live sample and the chart row are kept all the same.
+void ShowBrakeSlider(double percent) {
+    if (!PlaybackOwnsBrakeSlider()) ui::setCtrlVal(vermbpanl, kMainBrakeSlider, percent);
+}
+
 void ShowBrakeOutput(double volts) {
-    ui::setCtrlVal(vermbpanl, kMainBrakeSlider, volts * 20.0);
+    ShowBrakeSlider(volts * 20.0);
     StoreBrakeSample(2.0 * volts * 10.0);
     StripRow[4] = 2.0 * volts * 8.0;
 }
@@ -245,7 +259,7 @@ void ShowBrakeOutput(double volts) {
 // 18: the brake's output as the controller reports it, or as the torque controller set it.
 void BrakeDisplay() {
     if (TickRpm <= 100.0) {
-        ui::setCtrlVal(vermbpanl, kMainBrakeSlider, 0.0);
+        ShowBrakeSlider(0.0);
         StoreBrakeSample(0.0);
         StripRow[4] = 0.0;
     } else {
@@ -257,7 +271,7 @@ void BrakeDisplay() {
         }
         if (Nm_ControlOnOff == 1) ShowBrakeOutput(BrakeVolts);
     }
-    ui::setCtrlVal(vermbpanl, kMainThrottlePosition, throttlepos * 10.0);
+    if (RecPlaying == 0) ui::setCtrlVal(vermbpanl, kMainThrottlePosition, throttlepos * 10.0);
 }
 
 // 19: the recorder's samples: while recording at the sample index, which moves on until the
@@ -293,7 +307,7 @@ void SlowBlock() {
     }
     // Only a bench with two brakes alternates between them.
     BrakeShowCounter = Program.TesterType == 2 ? BrakeShowCounter + 1 : 0;
-    SuperviseBrakeTemperature(brake1, TickRpm);
+    SuperviseBrakeTemperature(brake1, TickMeasuredRpm);
 }
 
 // 25: exhaust and auxiliary temperatures.
@@ -409,11 +423,11 @@ void MeasurementTick() {
         if (Program.CoverOpen == 1) ZQT480_WarningCoverOpen();
         if (Program.BrakeSwitchOpen == 1) ZQT480_BrakeSwitchOpen();
     }
-    if (TickRpm / ratio > RPMmaxProt) // 21
+    if (TickMeasuredRpm / ratio > RPMmaxProt) // 21
         ConvertValueToMicroprocessor(kCmdBrakeVolts, RPMmaxProtSupply / 20.0);
-    SuperviseEngineWarnings(TickCoolant, TickOilTemp, TickOilPressure, TickRpm); // 22
-    SlowBlock();                                                                 // 23
-    if (Temp1Meas == 0) {                                                        // 24
+    SuperviseEngineWarnings(TickCoolant, TickOilTemp, TickOilPressure, TickMeasuredRpm); // 22
+    SlowBlock();                                                                         // 23
+    if (Temp1Meas == 0 && RecPlaying == 0) {                                             // 24
         double row[kStripRowValues];
         for (int k = 0; k < kStripRowValues; ++k)
             row[k] = StripRow[k];
@@ -437,9 +451,9 @@ int Measure(int, int, int event, void*, int, int) {
 
 void ResetMeasurementTick() {
     for (std::atomic<double>* v :
-         {&TickRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant, &TickOilTemp,
-          &TickOilPressure, &TickManifold, &TickExhaust1, &TickExhaust2, &TickExhaustPress,
-          &TickRemotePot, &throttlepos, &throtslideval, &Auxtemp, &BrakeVolts})
+         {&TickRpm, &TickMeasuredRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant,
+          &TickOilTemp, &TickOilPressure, &TickManifold, &TickExhaust1, &TickExhaust2,
+          &TickExhaustPress, &TickRemotePot, &throttlepos, &throtslideval, &Auxtemp, &BrakeVolts})
         *v = 0.0;
     for (auto& v : StripRow)
         v = 0.0;

@@ -8,7 +8,10 @@
 
 // ---- values of the tick, kept between ticks ----
 // Written by the tick; the brake command and main-thread panels read them.
-extern std::atomic<double> TickRpm;          // rpm; 0.01 below 10 rpm after the torque chain
+extern std::atomic<double> TickRpm; // rpm; 0.01 below 10 rpm after the torque chain
+// rpm as the bench measured it: TickRpm but for the simulated speed, which only the display and
+// the test programs see. The protections act on this one.
+extern std::atomic<double> TickMeasuredRpm;
 extern std::atomic<double> TickTorque;       // Nm at the brake shaft, loss added, zero taken off
 extern std::atomic<double> TorqueZero;       // Nm, taken at standstill
 extern std::atomic<double> TickPower;        // kW

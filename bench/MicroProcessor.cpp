@@ -140,10 +140,24 @@ void DiscardStatus() {
     statusPopup = 0;
 }
 
-// Either thread: the screen's calls never wait for the thread that owns the panel.
-void ShowStatusLine(const std::string& text) {
+// What the link and the operator's modes have to say on the status line; both threads write
+// it. Held while the line is set so that two writers never leave the older text standing; the
+// screen's calls never wait for the thread that owns the panel.
+std::mutex statusLineMutex;
+std::string statusLink;
+std::string statusNote;
+
+void ShowStatusLineLocked() {
     const int panel = vermbpanl;
-    if (panel > 0) ui::setCtrlVal(panel, kMainStatusLine, text);
+    if (panel <= 0) return;
+    const char* between = statusLink.empty() || statusNote.empty() ? "" : "; ";
+    ui::setCtrlVal(panel, kMainStatusLine, statusLink + between + statusNote);
+}
+
+void ShowStatusLine(const std::string& text) {
+    std::lock_guard lock(statusLineMutex);
+    statusLink = text;
+    ShowStatusLineLocked();
 }
 
 void ShowStale(bool stale) {
@@ -571,6 +585,8 @@ void ControllerLink::tryReopen() {
             misses_ = 0;
             lastGood_ = clk::timer();
             setState(LinkState::Online);
+            // A controller that was away may have lost or kept any throttle.
+            SendThrottleAsShown();
         } else {
             port_.close();
         }
@@ -797,6 +813,7 @@ int ControllerLink::open() {
         pollingEnabled_ = true;
     }
     ui::setCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_ENABLED, 1);
+    SendThrottleAsShown();
     return 1;
 }
 
@@ -944,7 +961,18 @@ int SET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     return 0;
 }
 
+void ShowStatusNote(const std::string& note) {
+    std::lock_guard lock(statusLineMutex);
+    statusNote = note;
+    ShowStatusLineLocked();
+}
+
 void ResetMicroProcessor() {
+    {
+        std::lock_guard lock(statusLineMutex);
+        statusLink.clear();
+        statusNote.clear();
+    }
     Daq = DaqValues();
     Daq2 = DaqValues();
     ComStatus = 0;

@@ -250,6 +250,10 @@ int GET_THROTTLECONTROL(int panel, int control, int event, void* callbackData, i
 int SET_THROTTLECONTROL(int panel, int control, int event, void* callbackData, int eventData1,
                         int eventData2);
 
-// The decoded frames, the link status, the firmware identification and the counters back to
-// their start-up values. Only while the communication thread is stopped.
+// A note after what the link says on the main screen's status line, "" for none: a mode that
+// makes the screen show other values than the bench's (the simulated engine speed).
+void ShowStatusNote(const std::string& note);
+
+// The decoded frames, the link status, the firmware identification, the status line's texts and
+// the counters back to their start-up values. Only while the communication thread is stopped.
 void ResetMicroProcessor();

@@ -33,6 +33,8 @@ std::recursive_mutex stateLock;
 struct ReaderStates {
     double rpmReference = 0.0;
     double rpmHistory[3] = {};
+    double measuredRpmHistory[3] = {}; // the same without the simulated speed
+    double measuredRpm = 0.0;
     double torqueVolts = 0.0;
     double torqueThreeWeights = 0.0;
     double torqueHistory[7] = {};
@@ -358,10 +360,25 @@ double GetVoltToBrake() {
 
 // ---- readers: link, TCP or 0 ----
 
+namespace {
+
+// The mean of r and the three readings before it, which r then joins.
+double MeanOfFour(double r, double (&h)[3]) {
+    const double mean = (r + h[0] + h[1] + h[2]) / 4.0;
+    h[2] = h[1];
+    h[1] = h[0];
+    h[0] = r;
+    return mean;
+}
+
+} // namespace
+
 void RPMin(double* raw, double* speed) {
     if (RS232onoffA != 1) {
         FromLink(raw, Engine.RPMreal, &Engine.RPMslow);
         *speed = *raw;
+        const SensorStateGuard guard;
+        st.measuredRpm = *raw;
         return;
     }
     const SensorStateGuard guard;
@@ -371,13 +388,16 @@ void RPMin(double* raw, double* speed) {
     // A single count burst above 18000 rpm is a spike; the slow reference stands in for it.
     if (r > 18000.0 && st.rpmReference < 18000.0) r = st.rpmReference;
     st.rpmReference += (r - st.rpmReference) / 6.0;
-    if (Simulation) r = 1000.0;
-    double* h = st.rpmHistory;
-    const double mean = (r + h[0] + h[1] + h[2]) / 4.0;
-    h[2] = h[1];
-    h[1] = h[0];
-    h[0] = r;
-    Engine.RPMreal = Engine.RPMslow = *raw = *speed = mean;
+    // Both histories move on every call, so that switching the simulation off or on never
+    // mixes the two speeds in what the protections read.
+    st.measuredRpm = MeanOfFour(r, st.measuredRpmHistory);
+    const double shown = MeanOfFour(Simulation ? kSimulatedRpm : r, st.rpmHistory);
+    Engine.RPMreal = Engine.RPMslow = *raw = *speed = shown;
+}
+
+double MeasuredRPM() {
+    const SensorStateGuard guard;
+    return st.measuredRpm;
 }
 
 void Nmin(double* torque) {

@@ -55,16 +55,22 @@ double GetVoltToBrake();      // brake volts reported back, smoothed; below 0.1 
 
 // ---- readers: link, TCP or 0 ----
 
-void RPMin(double* raw, double* speed); // Engine.RPMreal, RPMslow
-void Nmin(double* torque);              // Engine.Nm (calibrated, corrected)
-void GetCoolanttemp(double* out);       // Engine.CoollantTemp, CoollantIn
-void GetOiltemp(double* out);           // Engine.OilTemp
-void GetPressureOil(double* out);       // Engine.OilPressure
-void GetManifoldPressure(double* out);  // Engine.ManifoldPress; volts until InitPassed
-void GetAuxtemp(double* out);           // Engine.AuxTemp
-void GetExhaust1Temp(double* out);      // Engine.Exhaust1
-void GetExhaust2Temp(double* out);      // Engine.Exhaust2
-void GetBrakeTemp(double* out);         // Engine.BrakeTemp
+// Engine.RPMreal, RPMslow. While "Simulate engine speed" is checked (Simulation) the display
+// and the test programs see kSimulatedRpm, smoothed as a reading is.
+void RPMin(double* raw, double* speed);
+constexpr double kSimulatedRpm = 1000.0;
+// The engine speed of the last RPMin as the bench measured it, simulated or not: what the
+// protections act on.
+double MeasuredRPM();
+void Nmin(double* torque);             // Engine.Nm (calibrated, corrected)
+void GetCoolanttemp(double* out);      // Engine.CoollantTemp, CoollantIn
+void GetOiltemp(double* out);          // Engine.OilTemp
+void GetPressureOil(double* out);      // Engine.OilPressure
+void GetManifoldPressure(double* out); // Engine.ManifoldPress; volts until InitPassed
+void GetAuxtemp(double* out);          // Engine.AuxTemp
+void GetExhaust1Temp(double* out);     // Engine.Exhaust1
+void GetExhaust2Temp(double* out);     // Engine.Exhaust2
+void GetBrakeTemp(double* out);        // Engine.BrakeTemp
 // Engine.ThrottlePos, 0..10. rawMode 1 (sensor calibration) gives the sensor volts and leaves
 // Engine alone.
 void GetThrottlepos(double* out, int rawMode);

@@ -11,7 +11,6 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/TCPLink.h"
-#include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
@@ -37,6 +36,7 @@ std::atomic<int> SmplIndx{0};
 std::atomic<int> SmplEnd{0};
 std::atomic<int> Rec{0};
 std::atomic<int> RecordingOpen{0};
+std::atomic<int> RecPlaying{0};
 char RecSaveFailed[84] = "The recording could not be saved to";
 char PATHname[260] = "";
 
@@ -74,12 +74,10 @@ int ClampedIndex(int i) {
     return std::clamp(i, 0, kRecorderSamples);
 }
 
-void SetMeasurementTick(int on) {
-    if (const int com = Panel[PanelController]; com > 0)
-        ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, on);
-}
-
+// The recorder never switches the measurement tick: the protections read on through a
+// playback, and a tick the link has switched off stays off.
 void SetPlayback(int on) {
+    RecPlaying = on;
     ui::setCtrlAttribute(vermbpanl, kRecPlayback, ui::ATTR_ENABLED, on);
 }
 
@@ -123,7 +121,7 @@ void ShowSample(int i) {
     ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, RPMdat[i].load());
     ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, 1);
     ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, UserRPM[i].load());
-    ui::setCtrlVal(vermbpanl, kMainBrakeSlider, Brakedat[i].load());
+    if (PlaybackOwnsBrakeSlider()) ui::setCtrlVal(vermbpanl, kMainBrakeSlider, Brakedat[i].load());
     ui::setCtrlVal(vermbpanl, kMainThrottlePosition, Throtdat[i] * 10.0);
     if (TCPonof == 2)
         TCPSendString(RPMdat[i], Nmdat[i], kWdat[i], Fgramsec[i], FgrkW[i], Fuelweight);
@@ -141,7 +139,6 @@ void PlaybackStep() {
         ShowState(RecIndRealTime);
         SetPlayback(0);
         ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
-        SetMeasurementTick(1);
     }
     if (end == 0) ShowState(RecIndNoData);
 }
@@ -286,6 +283,10 @@ void RecordBrakeSample(double value) {
     Brakedat[TickSlot()] = value;
 }
 
+bool PlaybackOwnsBrakeSlider() {
+    return RecPlaying == 1 && (SoftRPMControlOnOff != 0 || Nm_ControlOnOff != 0);
+}
+
 double PercentOfDial(double value, double dial) {
     return dial != 0.0 ? value * 100.0 / dial : 0.0;
 }
@@ -354,6 +355,7 @@ void ResetStripChart() {
     SmplEnd = 0;
     Rec = 0;
     RecordingOpen = 0;
+    RecPlaying = 0;
     PATHname[0] = '\0';
 }
 
@@ -362,7 +364,6 @@ void ResetStripChart() {
 int Recording(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     SetPlayback(0);
-    SetMeasurementTick(1);
     // Pause stays live: a recording can be paused and then stopped with its samples.
     Dim({kRecButtonRewind, kRecButtonPlay, kRecButtonForward}, 1);
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
@@ -392,7 +393,6 @@ int StopPlaying(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     EndRecording();
     SetPlayback(0);
-    SetMeasurementTick(1);
     PauseColourBack();
     Dim({kRecButtonPause, kRecButtonRewind, kRecButtonPlay, kRecButtonForward, kRecButtonRecord},
         0);
@@ -404,7 +404,6 @@ int StopPlaying(int, int, int event, void*, int, int) {
 int Play(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     EndRecording();
-    SetMeasurementTick(0);
     ui::setCtrlAttribute(vermbpanl, kRecPlayback, ui::ATTR_INTERVAL, kPlaySeconds);
     SetPlayback(1);
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 1);
@@ -444,7 +443,7 @@ int PlayStrip(int, int, int event, void*, int, int) {
 }
 
 int RECTIMER(int, int, int event, void*, int, int) {
-    if (event != ui::EVENT_TIMER_TICK) return 0;
+    if (event != ui::EVENT_TIMER_TICK || RecPlaying == 1) return 0;
     double row[kStripRowValues];
     for (int k = 0; k < kStripRowValues; ++k)
         row[k] = StripRow[k];

@@ -28,6 +28,14 @@ extern std::atomic<int> Rec;      // 1 while recording (not while paused)
 // 1 from Record until the recording is ended (Stop, Play, rewind, loading a file), also while
 // it is paused: Stop keeps a paused recording as it keeps a running one.
 extern std::atomic<int> RecordingOpen;
+// 1 while a recording plays back. The tick goes on measuring, protecting and commanding the
+// bench meanwhile; only the main screen's meters and chart show the recording, so the tick
+// leaves them to the playback.
+extern std::atomic<int> RecPlaying;
+// True while the playback shows its brake samples on the brake slider: not while the slider is
+// the brake's set point (no speed or torque control), for a replayed value there would brake
+// the engine.
+bool PlaybackOwnsBrakeSlider();
 
 // Start of the message that a save failed, filled by the main screen's label filler.
 extern char RecSaveFailed[84];

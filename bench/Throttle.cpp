@@ -9,8 +9,10 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/SensorChannels.h"
+#include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
+#include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -108,6 +110,33 @@ void Dis_EnableButtons(int dim) {
     if (buttonsDimmed.exchange(dim) == dim) return;
     for (int control : kTestButtons)
         ui::setCtrlAttribute(vermbpanl, control, ui::ATTR_DIMMED, dim);
+}
+
+namespace {
+
+// Queues the actuator's word for a set point; the slider shows it.
+bool QueueThrottleSetPoint(double percent) {
+    if (Throttle.ControlUnit == 0) return false;
+    Throttle.SetPoint = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+    ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
+    ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
+    return true;
+}
+
+} // namespace
+
+void SendThrottleAsShown() {
+    double percent = 0.0;
+    ui::getCtrlVal(vermbpanl, kMainThrottleSlider, percent);
+    QueueThrottleSetPoint(percent);
+}
+
+void CloseThrottleForExit(double seconds) {
+    ui::setCtrlVal(vermbpanl, kMainThrottleSlider, 0.0);
+    if (!QueueThrottleSetPoint(0.0)) return;
+    const double until = clk::timer() + seconds;
+    while (Program.ThrottlePending == 3 && ComStatus == 1 && clk::timer() < until)
+        clk::delay(0.01);
 }
 
 void ResetThrottleControl() {

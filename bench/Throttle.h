@@ -47,6 +47,16 @@ void Dis_EnableButtons(int dim);
 // (tests).
 void ResetThrottleControl();
 
+// ---- the bench and the screen agree ----
+
+// Sends the throttle that the main screen's slider shows (closed at start-up), once the
+// controller has identified itself: an earlier run may have left the bench's throttle open,
+// and no word would go out before the slider moves. A throttle motor has no position to be
+// sent, so nothing goes out for it.
+void SendThrottleAsShown();
+// At exit: closes the throttle and waits until a poll has taken the word, at most `seconds`.
+void CloseThrottleForExit(double seconds);
+
 // ---- set-up ----
 
 // The controller tells an actuator's throttle words from speed set points by value alone: with

@@ -67,10 +67,22 @@ constexpr double kBrakeSwitchThrottle = 20.0;
 // One flag per panel of the file: a panel that would not load is reported once.
 std::atomic<bool> loadFailureReported[8] = {};
 
+// Set while a warning holds the relay on without its panel: nobody can press its close button,
+// so the end of the condition switches the relay off.
+std::atomic<bool> coolantRelayWithoutPanel{false};
+std::atomic<bool> oilTempRelayWithoutPanel{false};
+std::atomic<bool> oilPressRelayWithoutPanel{false};
+
+void EndRelayWithoutPanel(std::atomic<bool>& relayWithoutPanel) {
+    if (relayWithoutPanel.exchange(false))
+        ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+}
+
+// The measured speed: a simulated one would keep a brake-down braking a stopped engine.
 double SpeedNow() {
     double raw = 0.0, speed = 0.0;
     RPMin(&raw, &speed);
-    return speed;
+    return MeasuredRPM();
 }
 
 double ThrottleNow() {
@@ -154,7 +166,8 @@ void StopTests(const char* warning) {
     StopAutoTestForWarning(warning);
 }
 
-void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)(), const char* name) {
+void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)(), const char* name,
+                        std::atomic<bool>& relayWithoutPanel) {
     StopTests(name);
     if (handle != 0) return;
     const int panel = LoadWarningPanel(number);
@@ -163,6 +176,8 @@ void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)(), 
         filler();
         ui::setCtrlAttribute(panel, kWarnCloseButton, ui::ATTR_DIMMED, 1);
         ui::displayPanel(panel);
+    } else {
+        relayWithoutPanel = true;
     }
     ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOn);
     if (panel > 0) ui::setCtrlAttribute(panel, kWarnCloseButton, ui::ATTR_DIMMED, 0);
@@ -175,6 +190,7 @@ struct TemperatureWatch {
     std::atomic<int>& counter;
     std::atomic<int>& busy;
     void (*raise)();
+    std::atomic<bool>& relayWithoutPanel;
 };
 
 void SuperviseTemperature(const TemperatureWatch& w, double temperature) {
@@ -192,6 +208,7 @@ void SuperviseTemperature(const TemperatureWatch& w, double temperature) {
             w.busy = 0;
             AutoSlowDownDone = 0;
         }
+        EndRelayWithoutPanel(w.relayWithoutPanel);
     }
 }
 
@@ -208,6 +225,7 @@ void SuperviseOilPressure(double pressure, double rpm) {
     } else {
         teller_OilPressLow = 0;
         OilPressWarningIsBusy = 0;
+        EndRelayWithoutPanel(oilPressRelayWithoutPanel);
         if (AutoSlowDownDone == 1 && rpm < kBrakeDownStoppedRpm) {
             AutoSlowDownDone = 0;
             SoftRPMControlOnOff = 1;
@@ -365,10 +383,10 @@ void ZQT480_BrakeSwitchOpen() {
 
 void SuperviseEngineWarnings(double coolantTemp, double oilTemp, double oilPressure, double rpm) {
     SuperviseTemperature({CoollantWarnOnOff, CoollantTempCritical, teller_CoolTempHigh,
-                          CoolTempWarningIsBusy, WarningCoollantTempHigh},
+                          CoolTempWarningIsBusy, WarningCoollantTempHigh, coolantRelayWithoutPanel},
                          coolantTemp);
     SuperviseTemperature({OilWarnOnOff, OilTempCritical, teller_OilTempHigh, OilTempWarningIsBusy,
-                          WarningOilTempHigh},
+                          WarningOilTempHigh, oilTempRelayWithoutPanel},
                          oilTemp);
     SuperviseOilPressure(oilPressure, rpm);
 }
@@ -401,15 +419,18 @@ void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
 }
 
 void WarningOilPressLow() {
-    RaiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress, "Oil pressure");
+    RaiseEngineWarning(kWarnOilPressPanel, oilpresspanel, BenamingenOilPress, "Oil pressure",
+                       oilPressRelayWithoutPanel);
 }
 
 void WarningCoollantTempHigh() {
-    RaiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp, "Coolant");
+    RaiseEngineWarning(kWarnCoolantPanel, cooltemphighpanel, BenamingenCoollantTemp, "Coolant",
+                       coolantRelayWithoutPanel);
 }
 
 void WarningOilTempHigh() {
-    RaiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp, "Oil temp.");
+    RaiseEngineWarning(kWarnOilTempPanel, oiltemphighpanel, BenamingenOilTemp, "Oil temp.",
+                       oilTempRelayWithoutPanel);
 }
 
 void ReduceThrottle(int) {
@@ -520,6 +541,9 @@ void ResetWarnings() {
     thrpos = 0.0;
     for (auto& reported : loadFailureReported)
         reported = false;
+    for (std::atomic<bool>* f :
+         {&coolantRelayWithoutPanel, &oilTempRelayWithoutPanel, &oilPressRelayWithoutPanel})
+        *f = false;
 }
 
 namespace {

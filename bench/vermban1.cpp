@@ -382,6 +382,8 @@ int ExitVermbank(int, int, int event, void*, int, int) {
     if (const int com = Panel[PanelController]; com > 0)
         ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
     DOLowByte(Throttle.StopPattern);
+    // The next run starts with the slider closed: the bench's throttle closes with it.
+    CloseThrottleForExit(0.5);
     clk::delay(0.1);
     if (RS232onoffA != 0) {
         ClosePortController();

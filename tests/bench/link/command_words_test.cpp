@@ -1,6 +1,7 @@
 // The command words: every kind's value, its bounds, and the slew ramp around tests; the
 // throttle-motor step and the remote inputs.
 
+#include "bench/MeasurementTick.h"
 #include "bench/PIDSettings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
@@ -94,9 +95,11 @@ TEST_F(CommandWords, ATestSlewsTheSetPointAndTheRampEndsNearTheMeasuredSpeed) {
     EXPECT_EQ(PreviousTestWasTableTest, 1);
     EXPECT_EQ(num(vermbpanl, kMainSpeedSetpoint), 2075.0);
 
-    // After the test the ramp goes on; the gauge is looked at only after ten calls.
+    // After the test the ramp goes on; the measured speed is looked at only after ten calls, and
+    // not on the speed meter, which a playback gives to a recording.
     AutoTestCVI = 0;
-    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, 2900.0);
+    TickRpm = 2900.0;
+    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, 100.0);
     for (int k = 1; k <= 10; ++k)
         ConvertValueToMicroprocessor(kCmdSpeed, 3000.0);
     EXPECT_EQ(Daq.SetpointWord, 2325);

@@ -113,22 +113,7 @@ int ProtectSystem::tickCount() {
 }
 
 std::vector<WireWord> ProtectSystem::wire() {
-    std::vector<WireWord> out;
-    std::istringstream lines(sim("words"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("poll=", 0) != 0) continue;
-        std::istringstream fields(line);
-        std::string field;
-        fields >> field;
-        const long long poll = std::atoll(field.c_str() + 5);
-        while (fields >> field) {
-            const std::size_t colon = field.find(':');
-            if (colon == std::string::npos || field.rfind("sim=", 0) == 0) continue;
-            out.push_back({poll, std::atoi(field.c_str()), field.substr(colon + 1)});
-        }
-    }
-    return out;
+    return testsupport::ParseWireWords(sim("words"));
 }
 
 void ProtectSystem::throttleTo(double percent) {

@@ -12,6 +12,7 @@
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
 #include "support/simbench.h"
+#include "support/wire.h"
 
 #include <atomic>
 #include <functional>
@@ -30,12 +31,7 @@ struct TickRecord {
     int coverPanel = 0, brakeSwitchPanel = 0;
 };
 
-// One command word on the wire: the poll that carried it, the word and its kind.
-struct WireWord {
-    long long poll = 0;
-    int word = 0;
-    std::string kind;
-};
+using testsupport::WireWord;
 
 // While not NaN, every tick also steps the throttle towards this set point (percent), as the
 // energy-balance recorder has it do.

@@ -238,4 +238,60 @@ TEST_P(Protections, ActOnTheTickTheirLimitIsPassedAndEndWhenClosed) {
 INSTANTIATE_TEST_SUITE_P(EachProtection, Protections, ::testing::ValuesIn(kProtections),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a warning whose panel will not load ----
+
+struct PanelLess {
+    const char* name;
+    const char* cross;
+    const char* end;
+    bool (*raised)(const TickRecord&);
+};
+
+void PrintTo(const PanelLess& p, std::ostream* os) {
+    *os << p.name;
+}
+
+const PanelLess kPanelLess[] = {
+    {"CoolantHigh", "set coolant_in 125", "set coolant_in 80",
+     [](const TickRecord& r) { return r.coolant > 105.0; }},
+    {"OilTemperatureHigh", "set oil_temp 150", "set oil_temp 90",
+     [](const TickRecord& r) { return r.oilTemp > 130.0; }},
+    {"OilPressureLow", "set oil_press 0.5", "set oil_press 3",
+     [](const TickRecord& r) { return r.oilPressure < 1.0; }},
+};
+
+class PanelLessWarnings : public ProtectSystem, public ::testing::WithParamInterface<PanelLess> {
+  protected:
+    int relayWords(int word) {
+        const std::vector<WireWord> words = wire();
+        return static_cast<int>(std::count_if(words.begin(), words.end(), [&](const WireWord& w) {
+            return w.kind == "relay" && w.word == word;
+        }));
+    }
+};
+
+// Without its panel there is no close button to switch the relay off: the end of the condition
+// does, once.
+TEST_P(PanelLessWarnings, SwitchTheRelayOffWhenTheConditionEnds) {
+    const PanelLess& p = GetParam();
+    fs::deleteFile("panels/Warnings.json");
+    sim("set rpm 3000");
+    ticks(20);
+    sim("clear");
+    sim(p.cross);
+    ticks(80);
+    ASSERT_GE(firstTick(0, p.raised), 0) << "the limit was never passed";
+    EXPECT_EQ(relayWords(kRelayOnWord), 1);
+    EXPECT_EQ(relayWords(kRelayOffWord), 0);
+
+    sim("clear");
+    sim(p.end);
+    ticks(80);
+    EXPECT_EQ(relayWords(kRelayOffWord), 1);
+    EXPECT_EQ(relayWords(kRelayOnWord), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEngineWarning, PanelLessWarnings, ::testing::ValuesIn(kPanelLess),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

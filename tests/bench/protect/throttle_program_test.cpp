@@ -7,6 +7,7 @@
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
 #include "bench/panels/vermb1.h"
+#include "bench/vermban1.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
 
@@ -54,6 +55,33 @@ TEST_F(DeliveredThrottle, TheSliderDrivesTheThrottleAndAWarningClosesIt) {
     EXPECT_EQ(figures, 60.0);
     EXPECT_GT(warning, 0);
     EXPECT_LE(afterWarning, 10.5);
+}
+
+// An earlier run left the bench's throttle at 60 %: the slider shows it closed at start-up, and
+// the bench closes with it as soon as the controller has identified itself, not only once the
+// slider moves. Program > Exit closes it again for the next run.
+TEST_F(DeliveredThrottle, TheBenchsThrottleFollowsTheClosedSliderFromStartUpAndClosesAtExit) {
+    sim("set throttle 60");
+    sim("set throttle auto"); // left there, as a throttle no word has moved yet
+    double atStart = -1.0, sliderAtStart = -1.0, opened = -1.0;
+    runProgram([&] {
+        sim("set noise 0");
+        sliderAtStart = num(vermbpanl, kMainThrottleSlider);
+        advance(1.0);
+        atStart = simValue("throttle");
+        change(vermbpanl, kMainThrottleSlider, 60.0);
+        advance(2.0);
+        opened = simValue("throttle");
+        pickMenu(MainMenuBarHandle, kMenuExit);
+    });
+    ASSERT_TRUE(loopReached_);
+    EXPECT_EQ(quitCode_, 0);
+    EXPECT_EQ(sliderAtStart, 0.0);
+    EXPECT_NEAR(atStart, 0.0, 0.5);
+    EXPECT_NEAR(opened, 60.0, 0.5);
+    // The program has gone; the actuator travels to the last word it got.
+    sim("step 1");
+    EXPECT_NEAR(simValue("throttle"), 0.0, 0.5);
 }
 
 TEST_F(DeliveredThrottle, SpeedWordsThatReachTheActuatorsWordsAreToldAtStartUp) {

@@ -1,12 +1,15 @@
 // The recorder as the operator uses it in the running program: start-up from the delivered
 // files against the simulated controller, then record, pause, stop, save, clear, open and play
-// back with the tape buttons, the file dialogs answered as the operator would.
+// back with the tape buttons, the file dialogs answered as the operator would; and the engine
+// protections acting on the bench while a recording plays back.
 
 #include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MainMenu.h"
+#include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/StripChart.h"
+#include "bench/Warnings.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
@@ -15,9 +18,12 @@
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
+#include "support/wire.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,7 +125,7 @@ TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
                                       path("no-such-folder/run2.PLT")); // lbs\Engels.lbs
     EXPECT_EQ(states, (std::vector<std::string>{RecIndRealTime, RecIndRecording, RecIndPause,
                                                 RecIndRealTime, RecIndPlay, RecIndRealTime}));
-    EXPECT_EQ(ticksOn, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(ticksOn, (std::vector<int>{1, 1, 1})); // playback leaves the tick running
     EXPECT_EQ(playbacksOn, (std::vector<int>{1, 0}));
 
     // Four seconds of recording at ten ticks a second.
@@ -137,11 +143,20 @@ TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
         EXPECT_NEAR(loaded.brake[i], recorded.brake[i], 5e-7);
         EXPECT_NEAR(loaded.throttle[i], recorded.throttle[i], 5e-7);
     }
-    // The chart's last points are the played-back speeds in percent of the speed dial.
-    ASSERT_GE(shownSpeed.size(), static_cast<std::size_t>(loadedCount));
-    const std::size_t first = shownSpeed.size() - loadedCount;
-    for (int i = 0; i < loadedCount; ++i)
-        EXPECT_NEAR(shownSpeed[first + i], loaded.rpm[i] * 100.0 / RPMDial, 1e-9) << i;
+    // The chart's last points are the played-back speeds in percent of the speed dial, one after
+    // the other with no live point among them; the tick, which runs on, may have plotted one or
+    // two live points after the playback ended.
+    const std::size_t n = static_cast<std::size_t>(loadedCount);
+    auto playedBackFrom = [&](std::size_t first) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::fabs(shownSpeed[first + i] - loaded.rpm[i] * 100.0 / RPMDial) > 1e-9)
+                return false;
+        return true;
+    };
+    bool played = false;
+    for (std::size_t live = 0; live <= 2 && !played && shownSpeed.size() >= n + live; ++live)
+        played = playedBackFrom(shownSpeed.size() - n - live);
+    EXPECT_TRUE(played) << testing::PrintToString(shownSpeed);
 }
 
 // A replay draws the throttle and brake traces where the live chart drew them while recording.
@@ -172,5 +187,88 @@ TEST_F(RecorderProgram, PlaybackDrawsThrottleAndBrakeAsTheLiveChartDid) {
     EXPECT_NEAR(playedThrottle, liveThrottle, 0.5);
     EXPECT_NEAR(playedBrake, liveBrake, 0.5);
 }
+
+// ---- protection during playback ----
+
+struct PlaybackWarning {
+    const char* name;
+    double throttle;   // the operator's slider, percent
+    const char* cross; // the simulator passes the limit
+    std::atomic<int>* panel;
+    double usualSeconds;     // without a playback the warning comes within this
+    const char* commandKind; // a word the warning then sends besides the relay's
+    int commandWord;         // at least this
+};
+
+void PrintTo(const PlaybackWarning& w, std::ostream* os) {
+    *os << w.name;
+}
+
+constexpr int kRelayOnWord = 65047;
+
+const PlaybackWarning kPlaybackWarnings[] = {
+    // The coolant sensor's smoothing takes 4 s to pass 105 degC; the throttle is then closed
+    // step by step (0.5 % below the 60 % it stood at).
+    {"CoolantHigh", 60.0, "set coolant_in 125", &cooltemphighpanel, 8.0, "analog-throttle", 31000},
+    // With the throttle shut the brake-down ramps the brake up from 0.1 V.
+    {"OilPressureLow", 0.0, "set oil_press 0.5", &oilpresspanel, 6.0, "brake-volts", 64020},
+};
+
+class PlaybackProtection : public RecorderProgram,
+                           public ::testing::WithParamInterface<PlaybackWarning> {};
+
+// A recording of 400 s plays back while the engine runs at 3000 rpm: the meters show the
+// recording, the protections act on the bench in the time they take without a playback (the
+// sensor's smoothing and the 30 ticks of the limit) and their words go out.
+TEST_P(PlaybackProtection, WarnsAndActsOnTheBenchWhileARecordingPlays) {
+    const PlaybackWarning& w = GetParam();
+    std::string lines;
+    for (int i = 0; i < kRecorderSamples; ++i)
+        lines += std::to_string(i) + ";1500;20;3.14;0;0;0;10;2;0\n";
+    writeFile("Logger/long.PLT", lines);
+
+    double shownSpeed = 0, liveSpeed = 0, warnedAfter = -1;
+    int playingAtWarning = 0;
+    std::vector<testsupport::WireWord> words;
+    const int rc = runProgram([&] {
+        sim("set noise 0");
+        sim("set rpm 3000");
+        change(vermbpanl, kMainThrottleSlider, w.throttle);
+        advance(3.0);
+        answerFile(path("Logger/long.PLT"));
+        press(vermbpanl, kRecButtonOpen);
+        press(vermbpanl, kRecButtonPlay);
+        advance(1.0);
+        shownSpeed = num(vermbpanl, kMainSpeedDisplay);
+        liveSpeed = RPMdat[kLiveSample];
+
+        sim("clear");
+        sim(w.cross);
+        const double start = clk::timer();
+        for (int guard = 0; *w.panel == 0 && guard < 300; ++guard)
+            advance(0.1);
+        if (*w.panel != 0) warnedAfter = clk::timer() - start;
+        playingAtWarning = playbackOn();
+        advance(2.0);
+        words = testsupport::ParseWireWords(sim("words"));
+        press(vermbpanl, kMainQuitButton);
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(shownSpeed, 1500.0);
+    EXPECT_NEAR(liveSpeed, 3000.0, 5.0);
+    ASSERT_GE(warnedAfter, 0.0) << "no warning within 30 s";
+    EXPECT_LT(warnedAfter, w.usualSeconds);
+    EXPECT_EQ(playingAtWarning, 1);
+    auto sent = [&](const char* kind, int least, int most) {
+        return std::any_of(words.begin(), words.end(), [&](const testsupport::WireWord& x) {
+            return x.kind == kind && x.word >= least && x.word <= most;
+        });
+    };
+    EXPECT_TRUE(sent("relay", kRelayOnWord, kRelayOnWord));
+    EXPECT_TRUE(sent(w.commandKind, w.commandWord, w.commandWord + 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringPlayback, PlaybackProtection, ::testing::ValuesIn(kPlaybackWarnings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

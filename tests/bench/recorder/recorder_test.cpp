@@ -69,7 +69,7 @@ class Recorder : public TickFixture {
     int com_ = 0;
 };
 
-TEST_F(Recorder, ButtonsShowTheirStateAndSwitchTickAndPlayback) {
+TEST_F(Recorder, ButtonsShowTheirStateAndSwitchPlaybackButNeverTheTick) {
     const int panelColour = pauseColour();
     button(kRecButtonRecord);
     EXPECT_EQ(state(), RecIndRecording);
@@ -107,7 +107,7 @@ TEST_F(Recorder, ButtonsShowTheirStateAndSwitchTickAndPlayback) {
     EXPECT_EQ(state(), RecIndRealTime); // the play button is off
     button(kRecButtonPlay);
     EXPECT_EQ(state(), RecIndPlay);
-    EXPECT_EQ(tickOn(), 0);
+    EXPECT_EQ(tickOn(), 1); // the protections go on reading
     EXPECT_EQ(playbackOn(), 1);
     EXPECT_EQ(dimmed(kRecButtonRecord), 1);
     EXPECT_DOUBLE_EQ(attrNum(vermbpanl, kRecPlayback, ui::ATTR_INTERVAL), 0.2);
@@ -139,6 +139,15 @@ TEST_F(Recorder, ButtonsShowTheirStateAndSwitchTickAndPlayback) {
     EXPECT_EQ(state(), RecIndNoData);
     EXPECT_EQ(playbackOn(), 0);
     EXPECT_EQ(tickOn(), 1);
+
+    // A tick the link has switched off (no controller) is not switched on by the tape buttons.
+    ui::setCtrlAttribute(com_, kComPanelTickTimer, ui::ATTR_ENABLED, 0);
+    for (int b : {kRecButtonRecord, kRecButtonStop, kRecButtonPlay}) {
+        button(b);
+        EXPECT_EQ(tickOn(), 0) << b;
+    }
+    playStep();
+    EXPECT_EQ(tickOn(), 0);
 }
 
 TEST_F(Recorder, RecordPauseStopKeepsEverySampleAndLiveValuesStayOutside) {
@@ -213,6 +222,47 @@ TEST_F(Recorder, PlaybackDrivesChartAndMetersInTheDisplayUnits) {
                                1001.0 * 100.0 / RPMDial, 8.0, 0.8};
     for (int t = 1; t <= 5; ++t)
         EXPECT_DOUBLE_EQ(trace(vermbpanl, kRecChart, t).back(), expected[t - 1]) << t;
+}
+
+// The tick goes on through a playback: the meters, the chart and the set-point needle stay the
+// recording's, the live slot takes the bench's values, and the brake follows the bench's mode.
+// Without speed or torque control the brake slider is the brake's set point: a recorded brake
+// value there would brake the engine, so the slider stays the operator's.
+TEST_F(Recorder, WhileARecordingPlaysTheTickMeasuresAndBrakesAsTheOperatorSays) {
+    struct Case {
+        const char* mode;
+        int speedControl;
+        double sliderAfterTick; // percent
+    };
+    for (const Case c : {Case{"speed control", 1, 55.0}, Case{"manual brake", 0, 30.0}}) {
+        SCOPED_TRACE(c.mode);
+        ResetTickState();
+        fill(20);
+        for (int i = 0; i < 20; ++i)
+            Brakedat[i] = 55.0;
+        SoftRPMControlOnOff = c.speedControl;
+        Nm_ControlOnOff = 0;
+        Daq.FrameRpm = 2500.0;
+        ticks(5);
+        ui::setCtrlVal(vermbpanl, kMainBrakeSlider, 30.0);
+        button(kRecButtonPlay);
+        Daq.FrameRpm = 2600.0;
+        for (int k = 0; k < 3; ++k) {
+            playStep();
+            ticks(2);
+        }
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedMeter), RPMdat[2].load());
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedSetpoint), 3000.0);
+        EXPECT_DOUBLE_EQ(trace(vermbpanl, kRecChart, 3).back(), RPMdat[2] * 100.0 / RPMDial);
+        EXPECT_GT(TickRpm, 2550.0);
+        EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], TickRpm.load());
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), c.sliderAfterTick);
+        if (c.speedControl == 0) {
+            // 30 % of 5 V.
+            EXPECT_EQ(Daq.SetpointWord, kOpenLoopBase + static_cast<int>(1.5 * kBrakeVoltsPerBit));
+        }
+        button(kRecButtonStop);
+    }
 }
 
 TEST_F(Recorder, AWholeFilePlaysBackAndTheTickThenWritesOnlyTheLiveSlot) {
