@@ -83,6 +83,10 @@ inline std::vector<std::string> runInChild(const std::string& dir, const Watch& 
         const auto started = Clock::now();
         std::FILE* out = fdopen(fds[1], "w");
         if (!out || chdir(dir.c_str()) != 0) _exit(127);
+        // What the program and Qt say goes to the folder, as run.sh's log does, not between
+        // the benchmark's figures.
+        if (std::FILE* f = std::freopen("program.log", "w", stdout)) (void)f;
+        if (std::FILE* f = std::freopen("program.log", "a", stderr)) (void)f;
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ResetBenchState();
         fs::setProgramFolder(dir);
