@@ -61,6 +61,7 @@ void Controller::reset(std::uint64_t seed) {
     position_ = 0;
     pending_.clear();
     polls_ = 0;
+    identifications_ = 0;
     lastFrame_ = Frame{};
     clearFaults();
     vanish_ = false;
@@ -182,6 +183,7 @@ std::string Controller::startCommand(std::uint8_t letter, double now) {
     pending_.clear();
     switch (letter) {
     case 'R':
+        ++identifications_;
         return ">" + ident_;
     case 'V':
         state_ = State::PollWords;

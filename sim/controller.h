@@ -84,6 +84,8 @@ class Controller {
     const ThrottleBlock& throttleBlock() const { return block_; }
     int lastRelayCode() const { return relay_; }
     std::uint64_t polls() const { return polls_; }
+    // 'R' commands answered since the start: the program has (re)started its link.
+    std::uint64_t identifications() const { return identifications_; }
     const Frame& lastFrame() const { return lastFrame_; }
 
     std::vector<std::string> logLines() const;
@@ -119,6 +121,7 @@ class Controller {
     int position_ = 0;
     std::string pending_; // bytes of the command being read
     std::uint64_t polls_ = 0;
+    std::uint64_t identifications_ = 0;
     Frame lastFrame_{};
 
     int faults_[10] = {}; // remaining uses; -1 = until cleared

@@ -186,9 +186,13 @@ std::vector<Plant::Entry> Plant::entries() const {
         p("analog_full", self->analogFull_),
         p("throttle_unit", self->throttleUnit_),
         p("noise", self->noise_),
+        p("tester_type", self->testerType_),
+        p("change_layout1", self->changeLayout1_),
+        p("torque_offset", self->torqueOffset_),
         // Model quantities.
         q("rpm", self->rpm_),
-        q("torque", self->torque_),
+        q("torque", self->crank_),
+        q("load_cell_torque", self->loadCell_),
         q("brake_volts", self->brakeVolts_),
         q("throttle", self->throttle_),
         q("coolant_in", self->coolantIn_),
@@ -255,6 +259,10 @@ bool Plant::set(const std::string& name, const std::string& value, std::string& 
         if (e.quantity) {
             e.quantity->held = !release;
             if (!release) e.quantity->v = number;
+            // The crank's torque and the load cell's are one load seen from two sides: holding
+            // one lets the other follow it.
+            if (!release && e.quantity == &crank_) loadCell_.held = false;
+            if (!release && e.quantity == &loadCell_) crank_.held = false;
         } else if (release) {
             error = name + " is not a model quantity";
             return false;
@@ -353,6 +361,38 @@ double Plant::fullThrottleTorque(double rpm) {
     return interpolate(kCurve, static_cast<int>(std::size(kCurve)), rpm);
 }
 
+double Plant::brakeLoss(int testerType, int changeLayout1, double x, double torqueOffset) {
+    auto cubic = [x](double a, double b, double c, double d) {
+        return ((a * x + b) * x + c) * x + d;
+    };
+    switch (testerType) {
+    case 0:
+        return x > 2000.0 ? 0.0035 * (x - 2000.0) : 0.0;
+    case 1:
+        if (x <= 500.0) return 0.0;
+        return changeLayout1 == 1 ? cubic(2.4704498e-9, 7.7402111e-7, 0.0214959, 1.1443844)
+                                  : cubic(3.3487335e-10, 3.3911844e-6, 0.0050759, 0.0194536);
+    case 2:
+        return x > 500.0 ? cubic(1.6587104e-9, 4.1935748e-8, 0.0209824, 0.2123394) : 0.0;
+    case 4:
+        return x > 1000.0 ? (1.6873956e-7 * x + 0.0010218) * x - 1.4822204 : 0.0;
+    case 7:
+        return x > 400.0 ? cubic(4.6296296e-10, 8.1926407e-6, 0.0050224, 2.1721834) + torqueOffset
+                         : 0.0;
+    case 8:
+        return x > 400.0 ? cubic(5.8598809e-10, 2.5004163e-6, 0.0052585, 1.626418) + torqueOffset
+                         : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+double Plant::lossNow(double drumRpm) const {
+    // The settings are whole numbers in the configuration; a stray value names no brake.
+    auto whole = [](double v) { return static_cast<int>(clampd(std::trunc(v), -1.0, 100.0)); };
+    return brakeLoss(whole(testerType_), whole(changeLayout1_), drumRpm, torqueOffset_);
+}
+
 void Plant::step(double seconds) {
     long n = std::lround(std::max(0.0, seconds) / kDt);
     for (long k = 0; k < n; ++k)
@@ -387,10 +427,17 @@ void Plant::substep(double dt) {
     }
     if (!brakeVolts_.held) approach(brakeVolts_.v, u, coilTau_, dt);
 
-    // Eddy-current brake: torque grows with the square of the coil volts and with speed.
-    if (!torque_.held) {
-        double v = brakeVolts_.v / 5.0;
-        torque_.v = brakeMax_ * v * v * drumRpm / (drumRpm + 500.0);
+    // Eddy-current brake: torque grows with the square of the coil volts and with speed. The
+    // load cell weighs it; the brake's own loss loads the engine beside it.
+    const double loss = lossNow(drumRpm);
+    if (crank_.held) {
+        loadCell_.v = crank_.v * ratio_ - loss;
+    } else {
+        if (!loadCell_.held) {
+            double v = brakeVolts_.v / 5.0;
+            loadCell_.v = brakeMax_ * v * v * drumRpm / (drumRpm + 500.0);
+        }
+        crank_.v = (loadCell_.v + loss) / ratio_;
     }
 
     // Engine: the throttle scales the indicated torque (curve plus friction); an idle governor
@@ -412,7 +459,7 @@ void Plant::substep(double dt) {
         // A held speed still shows the torque the engine would give there.
     } else {
         double omega = rpm / 60.0 * kTwoPi;
-        double accel = (engineTorque - torque_.v / ratio_) / inertia_;
+        double accel = (engineTorque - crank_.v) / inertia_;
         omega = std::max(0.0, omega + accel * dt);
         rpm_.v = omega * 60.0 / kTwoPi;
     }
@@ -431,7 +478,7 @@ void Plant::substep(double dt) {
     const double r = running_ ? 1.0 : 0.0;
     const double omega = rpm_.v / 60.0 * kTwoPi;
     const double enginePower = std::max(0.0, engineTorque * omega / 1000.0);
-    const double brakePower = torque_.v * omega / ratio_ / 1000.0;
+    const double brakePower = crank_.v * omega / 1000.0; // the loss heats the brake too
     const double open = clampd(throttle_.v / 100.0, 0.0, 1.0);
     const double flow = std::max(0.0, coolantFlow_);
     if (!power_.held) power_.v = brakePower;
@@ -479,7 +526,7 @@ double Plant::channelVolts(Board b, int channel) const {
     case Board::B192:
         switch (channel) {
         case 0:
-            return clampd(loadcellZero_ + loadcellGain_ * torque_.v, 0.0, 5.0);
+            return clampd(loadcellZero_ + loadcellGain_ * loadCell_.v, 0.0, 5.0);
         case 1:
             return clampd(fuelZero_ + fuelGain_ * fuelWeight_.v / 1000.0, 0.0, 5.0);
         case 2:

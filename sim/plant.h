@@ -56,7 +56,10 @@ class Plant {
     // Outputs.
     double channelVolts(Board b, int channel) const; // with overrides
     double rpm() const { return rpm_.v; }
-    double brakeTorque() const { return torque_.v; }
+    // What the load cell weighs: the brake's torque at its shaft, without the brake's own loss.
+    double loadCellTorque() const { return loadCell_.v; }
+    // What the engine gives at the crank: load cell and brake loss, through the gearbox.
+    double crankTorque() const { return crank_.v; }
     double brakeVolts() const { return brakeVolts_.v; }
     double throttle() const { return throttle_.v; }
     bool closedLoop() const { return closedLoop_; }
@@ -75,6 +78,11 @@ class Plant {
 
     // The engine's torque at full throttle, Nm: the example power curve.
     static double fullThrottleTorque(double rpm);
+    // Torque (Nm) that the brake of a bench type ("TypeOfTesterIndex") loses in its bearings,
+    // seals and water at the brake-shaft speed x (rpm), beside what the load cell weighs. The
+    // program adds the same to the load cell's reading; types 7 and 8 carry the torque offset
+    // ("TolvTorqueOffset") in it, type 1 has a second curve for "ChangeLayout1" 1.
+    static double brakeLoss(int testerType, int changeLayout1, double x, double torqueOffset);
 
   private:
     explicit Plant(int); // the start values
@@ -85,6 +93,7 @@ class Plant {
     struct Entry;
     std::vector<Entry> entries() const;
     void substep(double dt);
+    double lossNow(double drumRpm) const;
 
     double time_ = 0;
 
@@ -96,9 +105,11 @@ class Plant {
     double fuelZero_ = 0.5, fuelGain_ = 0.4, flowPpl_ = 39.756, fuelPpl_ = 2000;
     double fuelDensity_ = 0.75, manifoldZero_ = 1.5, exhaustZero_ = 1.5, motorStep_ = 0.5;
     double actuatorRate_ = 200, analogFull_ = 4.5, throttleUnit_ = 1, noise_ = 1;
+    // The brake's type and its loss curve's settings, as the delivered configuration has them.
+    double testerType_ = 0, changeLayout1_ = 0, torqueOffset_ = 110;
 
     // Model state.
-    Quantity rpm_, torque_, brakeVolts_, throttle_, coolantIn_, coolantOut_, oilTemp_;
+    Quantity rpm_, loadCell_, crank_, brakeVolts_, throttle_, coolantIn_, coolantOut_, oilTemp_;
     Quantity oilPress_, exhaust1_, exhaust2_, brakeTemp_, intakeTemp_, fuelTemp_, auxTemp_;
     Quantity manifold_, exhaustPress_, airMass_, fuelFlow_, fuelWeight_, afr_, power_;
     bool running_ = false;

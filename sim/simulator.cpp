@@ -179,6 +179,28 @@ bool Simulator::writeIni(std::string& error) {
     return true;
 }
 
+// The brake's type and its loss settings, read from the configuration the program reads (its
+// backup while there is none), so that the simulated brake loses what the program adds back.
+void Simulator::readBenchSetup() {
+    if (options_.programFolder.empty()) return;
+    ini::Store store;
+    if (!store.readFile(fs::resolve(fs::join(options_.programFolder, "tolv.cfg"))))
+        store.readFile(fs::resolve(fs::join(options_.programFolder, "tolv.bck")));
+    const char* section = "Configuration Settings";
+    Plant& plant = controller_.plant();
+    std::string unused;
+    auto put = [&](const char* name, double value) {
+        if (!pinned_.count(name)) plant.set(name, std::to_string(value), unused);
+    };
+    int whole = 0;
+    if (store.getInt(section, "TypeOfTesterIndex", whole)) put("tester_type", whole);
+    if (store.getInt(section, "ChangeLayout1", whole)) put("change_layout1", whole);
+    // Absent or not a number, the program takes 110.
+    double offset = 110.0;
+    store.getDouble(section, "TolvTorqueOffset", offset);
+    put("torque_offset", offset);
+}
+
 bool Simulator::linkDevice(std::string& error) {
     if (options_.deviceLink.empty()) return true;
     const std::string& link = options_.deviceLink;
@@ -248,6 +270,8 @@ bool Simulator::start(std::string& error) {
     if (options_.portB > 0 && !openPty(ptyB_, error)) return false;
     if (options_.modbusPort > 0 && !openPty(ptyMb_, error)) return false;
     if (!writeIni(error) || !openControl(error)) return false;
+    readBenchSetup();
+    identifications_ = controller_.identifications();
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "no pipe";
         return false;
@@ -473,6 +497,11 @@ void Simulator::run() {
             }
         }
         if (pty_.master >= 0 && (fds[1].revents & POLLIN)) serveController(now);
+        if (controller_.identifications() != identifications_) {
+            // The program identifies the controller once its configuration is read.
+            identifications_ = controller_.identifications();
+            readBenchSetup();
+        }
         if (controller_.deadline() <= now) sendToController(controller_.expire(now), now);
         writeDue(now);
         if (ptyB_.master >= 0 && (fds[2].revents & POLLIN)) {
@@ -586,6 +615,8 @@ std::string Simulator::execute(const std::string& line) {
         }
         std::string why;
         if (!controller_.plant().set(name, value, why)) return err(why);
+        if (name == "tester_type" || name == "change_layout1" || name == "torque_offset")
+            pinned_.insert(name);
         return ok();
     }
     if (cmd == "list") return lines(controller_.plant().listing());
@@ -634,6 +665,9 @@ std::string Simulator::execute(const std::string& line) {
         controller_.setPollPeriod(options_.pollPeriod);
         for (double& v : mbOverride_)
             v = std::nan("");
+        pinned_.clear();
+        readBenchSetup();
+        identifications_ = controller_.identifications();
         return ok();
     }
     if (cmd == "reopen") {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -89,6 +90,7 @@ class Simulator {
     std::uint16_t modbusRegisterLocked(int index) const;
     std::string modbusCommand(const std::string& name, const std::string& value, bool set);
     double realNow() const;
+    void readBenchSetup();
 
     Options options_;
     mutable std::mutex mutex_;
@@ -110,6 +112,10 @@ class Simulator {
     std::thread thread_;
     std::unique_ptr<ModbusSlave> modbus_;
     double mbOverride_[kMbValues];
+    // The brake's settings that a command set: the program folder's configuration no longer
+    // changes them.
+    std::set<std::string> pinned_;
+    std::uint64_t identifications_ = 0; // the controller's count when the set-up was last read
     int mbAddress_[kMbValues] = {1, 2, 3, 4, 5, 6};
 };
 

@@ -18,6 +18,7 @@
 #include "bench/TorqueControl.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
+#include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 #include "sim/controller.h"
 #include "tests/support/simbench.h"
@@ -39,22 +40,23 @@ constexpr double kBefore = 30.0;       // seconds held at the first set point
 constexpr double kAfter = 30.0;        // seconds after the step
 constexpr double kBand = 1.0;          // Nm
 
+// The delivered configuration beside the built program, read key by key as the program reads it.
+void ReadDeliveredConfiguration() {
+    ResetConfigVariablesToLoadValues();
+    ini::Store store;
+    store.readFile(BENCH_PROGRAM_DIR "/tolv.bck");
+    for (const ConfigKey& key : ConfigKeys())
+        ReadConfigKey(store, key);
+}
+
 void ConfigureBench() {
     ui::setPanelFolder(BENCH_PROGRAM_DIR "/panels");
     if (vermbpanl <= 0) vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
-    // The delivered configuration, calibration and torque PID, with one speed pulse per
-    // revolution as the simulator counts.
+    // The delivered configuration and torque PID, and a calibration that the simulator's load
+    // cell matches.
+    ReadDeliveredConfiguration();
     RS232onoffA = 1;
     TCPonof = 0;
-    Program.Ratio = 1.0;
-    Program.TesterType = 0;
-    Total_Noks = 1.0;
-    NmDial = 700.0;
-    RPMDial = 8000.0;
-    RPMmaxProt = 7500.0;
-    CorFact = 0;
-    gearBoxEfficiency = 100.0;
-    Do_AutoZero_Calibration = 1;
     testsupport::UseSimulatorLoadCell();
     testsupport::UseDeliveredTorquePid();
     ResetAllDaqValues();
@@ -66,6 +68,18 @@ void ConfigureBench() {
     SoftRPMControlOnOff = 0;
     Nm_ControlOnOff = 1;
     SetpointControlMode = 1;
+}
+
+// The simulated bench as that configuration describes it: its speed pulses a turn, gearbox
+// ratio and brake type.
+void ConfigureSimulator(benchsim::Plant& plant) {
+    std::string error;
+    for (const auto& [name, value] :
+         {std::pair{"noks", Total_Noks.load()}, std::pair{"ratio", Program.Ratio.load()},
+          std::pair{"tester_type", double(Program.TesterType.load())},
+          std::pair{"change_layout1", double(Program.ChangeLayout1.load())},
+          std::pair{"torque_offset", ZQT310_Offset.load()}})
+        plant.set(name, std::to_string(value), error);
 }
 
 struct StepResult {
@@ -91,6 +105,7 @@ void Tick(benchsim::Controller& controller, double& now) {
 StepResult RunStep(double from, double to, double throttle) {
     ConfigureBench();
     benchsim::Controller controller(1);
+    ConfigureSimulator(controller.plant());
     std::string error;
     controller.plant().set("throttle", std::to_string(throttle), error);
     double now = 0.0;

@@ -6,6 +6,7 @@
 // Arg 0: the ZQT480 cover opens (acts on its first tick; the throttle word to 0 %).
 // Arg 1: the coolant passes its limit (acts on the 30th tick above it; the warning relay word).
 
+#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
@@ -71,6 +72,9 @@ long long firstPollWith(const std::string& words, long long afterPoll, const std
 
 void BM_LimitToFirstProtectiveWord(benchmark::State& state) {
     watched = static_cast<int>(state.range(0));
+    // Every run starts from a freshly started program's state: a warning, relay or link state
+    // left by the run before would hide the word this one waits for.
+    ResetBenchState();
     auto frontEnd = std::make_shared<ui::ScriptedFrontEnd>();
     ui::setFrontEnd(frontEnd);
     char tmpl[] = "/tmp/benchprotect-XXXXXX";

@@ -1,9 +1,18 @@
-// Start-up time to the event loop, beyond the waits that start-up itself prescribes (the logo's
-// second and the second after opening the links): the program runs on the virtual clock, so
-// those waits take no time and what is measured is loading, fitting, labelling, reading the
-// settings files and starting the communication thread and the ModBus component. Each
-// iteration starts in a fresh program folder with the delivered files and no controller.
+// Start-up time.
+//
+// StartupToMainWindowAndFirstLiveValue: the program as scripts/run.sh runs it, from a fresh
+// program folder of the delivered files: the Qt front end (offscreen), the real clock, the
+// simulator as its own process on the paced line. Reported: seconds from the process's start to
+// the main window shown and to the first engine speed from the bench on it, the waits that
+// start-up prescribes (the logo's second, the second after opening the links) included.
+//
+// StartupToEventLoop_VirtualClockNoScreen: only the work of start-up to the event loop, beyond
+// those waits: on the virtual clock they take no time, and the scripted front end draws
+// nothing, so what is measured is loading, fitting, labelling, reading the settings files and
+// starting the communication thread and the ModBus component, without a controller.
 
+#include "bench-perf/programrun.h"
+#include "bench-perf/qtprogram.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/vermban1.h"
@@ -44,7 +53,51 @@ std::string freshProgramFolder() {
     return dir;
 }
 
-void StartupToEventLoop(benchmark::State& state) {
+void StartupToMainWindowAndFirstLiveValue(benchmark::State& state) {
+    double toWindow = 0.0, toLive = 0.0, quitCode = -1.0;
+    for (auto _ : state) {
+        const std::string dir = programrun::makeProgramFolder("benchstartqt", false);
+        const pid_t sim = programrun::startSimulator(dir);
+        if (sim <= 0) {
+            programrun::stop(-sim);
+            state.SkipWithError("the simulator did not start");
+            break;
+        }
+        const auto lines = qtprogram::runInChild(
+            dir,
+            [](qtprogram::Clock::time_point started, std::FILE* out) {
+                const int main = qtprogram::waitForMainScreen(30.0);
+                if (main == 0) return;
+                std::fprintf(out, "window %.6f\n", qtprogram::secondsSince(started));
+                if (qtprogram::waitForLiveSpeed(main, 30.0))
+                    std::fprintf(out, "live %.6f\n", qtprogram::secondsSince(started));
+                std::fflush(out);
+                ui::input::commit(main, kMainQuitButton);
+            },
+            60.0);
+        programrun::stop(sim);
+        std::error_code ec;
+        stdfs::remove_all(dir, ec);
+        toWindow = qtprogram::valueOf(lines, "window");
+        toLive = qtprogram::valueOf(lines, "live");
+        quitCode = qtprogram::valueOf(lines, "exit");
+        if (toWindow < 0 || toLive < 0) {
+            state.SkipWithError("the main window or its first live value did not come");
+            break;
+        }
+        state.SetIterationTime(toLive);
+    }
+    state.counters["to_main_window_s"] = toWindow;
+    state.counters["to_first_live_value_s"] = toLive;
+    state.counters["quit_code"] = quitCode; // 0: the Quit button ended the program
+}
+// First, while this process has started no thread of its own: each run forks the program.
+BENCHMARK(StartupToMainWindowAndFirstLiveValue)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void StartupToEventLoop_VirtualClockNoScreen(benchmark::State& state) {
     auto frontEnd = std::make_shared<ui::ScriptedFrontEnd>();
     ui::setFrontEnd(frontEnd);
     clk::useVirtualClock();
@@ -83,6 +136,6 @@ void StartupToEventLoop(benchmark::State& state) {
     clk::useRealClock();
     ui::setFrontEnd(nullptr);
 }
-BENCHMARK(StartupToEventLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToEventLoop_VirtualClockNoScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,12 @@
 // The measurement tick's costs against its 0.1-s period.
 //
+// BM_TickPeriod: the program as scripts/run.sh runs it (the Qt front end offscreen, the real
+// clock, the simulator as its own process on the paced 38400-baud line), for the seconds given
+// once the first live value is on the screen; with load 1 every processor is kept busy by
+// spinning threads meanwhile. Reported: the median and 99th percentile of the time between
+// ticks, the 99th percentile of its distance from 100 ms, the largest distance, and the share of
+// periods within 2 ms of 100 ms.
+//
 // BM_MeasurementTick: CPU time of one pass with everything of the tick and the brake command
 // busy at once: speed control with the automatic test summing points, a recording running, the
 // main screen and the status panel loaded, the slow channels read on every pass (as while the
@@ -7,11 +14,9 @@
 // directly, so the figure is the tick's own work. passes_per_budget says how many such passes
 // the 100 ms between two ticks would hold.
 //
-// BM_TickPeriod: the program's real set-up (communication thread, polling and tick timers on the
-// real clock) against the simulated controller on a pseudo-terminal, for the seconds given;
-// with load 1 every processor is kept busy by spinning threads meanwhile. Reported: the median
-// and 99th percentile of the time between ticks, the 99th percentile of its distance from 100
-// ms, the largest distance, and the share of periods within 2 ms of 100 ms.
+// BM_TickPeriod_UnpacedPtyNoScreen: the same periods with the communication thread and the
+// timers set up in this process, the scripted front end (nothing drawn) and the simulator in
+// process on a pseudo-terminal at memory speed: the tick's timing without a screen or a line.
 
 #include "bench/BrakeCommand.h"
 #include "bench/Calibration.h"
@@ -32,6 +37,8 @@
 #include "testprograms/autotest.h"
 #include "tests/support/simbench.h"
 
+#include "bench-perf/programrun.h"
+#include "bench-perf/qtprogram.h"
 #include "bench-perf/tickstamps.h"
 #include "bench/panels/vermb1.h"
 
@@ -66,6 +73,107 @@ std::string freshProgramFolder() {
                 stdfs::copy_options::recursive, ec);
     return dir;
 }
+
+using tickstamps::percentile;
+using tickstamps::StampedTick;
+using tickstamps::stamps;
+using tickstamps::stampsMutex;
+
+// Every processor kept busy while it lives.
+class CpuLoad {
+  public:
+    explicit CpuLoad(bool on) {
+        if (!on) return;
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < cpus; ++k)
+            threads_.emplace_back([this] {
+                volatile double x = 1.0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    x = std::sqrt(x + 1.0);
+            });
+    }
+    ~CpuLoad() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void reportPeriods(benchmark::State& state, const std::vector<double>& periods) {
+    std::vector<double> offBy;
+    for (double ms : periods)
+        offBy.push_back(std::fabs(ms - kTickPeriod * 1000.0));
+    const double within =
+        periods.empty() ? 0.0
+                        : static_cast<double>(std::count_if(offBy.begin(), offBy.end(),
+                                                            [](double d) { return d <= 2.0; })) /
+                              periods.size();
+    state.counters["periods"] = static_cast<double>(periods.size());
+    state.counters["median_ms"] = percentile(periods, 0.5);
+    state.counters["p99_ms"] = percentile(periods, 0.99);
+    state.counters["p99_off_ms"] = percentile(offBy, 0.99);
+    state.counters["max_off_ms"] =
+        offBy.empty() ? 0.0 : *std::max_element(offBy.begin(), offBy.end());
+    state.counters["within_2ms_pct"] = within * 100.0;
+}
+
+void BM_TickPeriod(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    const bool loaded = state.range(1) != 0;
+    std::vector<double> periods;
+    for (auto _ : state) {
+        const std::string dir = programrun::makeProgramFolder("benchtickqt", false);
+        const pid_t sim = programrun::startSimulator(dir);
+        if (sim <= 0) {
+            programrun::stop(-sim);
+            state.SkipWithError("the simulator did not start");
+            break;
+        }
+        const auto lines = qtprogram::runInChild(
+            dir,
+            [seconds, loaded](qtprogram::Clock::time_point, std::FILE* out) {
+                const int main = qtprogram::waitForMainScreen(30.0);
+                if (main == 0 || !qtprogram::waitForLiveSpeed(main, 30.0)) return;
+                {
+                    std::lock_guard lock(stampsMutex);
+                    stamps.clear();
+                }
+                {
+                    CpuLoad load(loaded);
+                    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                }
+                std::vector<double> ms, unused;
+                tickstamps::periodsOf(ms, unused, kTickPeriod * 1000.0);
+                for (double p : ms)
+                    std::fprintf(out, "period %.6f\n", p);
+                std::fflush(out);
+                ui::input::commit(main, kMainQuitButton);
+            },
+            seconds + 60.0, [] { ui::registerCallback("Measure", StampedTick); });
+        programrun::stop(sim);
+        std::error_code ec;
+        stdfs::remove_all(dir, ec);
+        for (const std::string& l : lines)
+            if (l.rfind("period ", 0) == 0) periods.push_back(std::atof(l.c_str() + 7));
+        if (periods.empty()) {
+            state.SkipWithError("the program showed no live value or ran no tick");
+            break;
+        }
+    }
+    reportPeriods(state, periods);
+}
+// First, while this process has started no thread of its own: each run forks the program.
+BENCHMARK(BM_TickPeriod)
+    ->ArgNames({"seconds", "load"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The settings of a 1:1 bench whose load cell the simulator matches.
 void benchSettings() {
@@ -143,12 +251,7 @@ void BM_MeasurementTick(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasurementTick)->Unit(benchmark::kMicrosecond);
 
-using tickstamps::percentile;
-using tickstamps::StampedTick;
-using tickstamps::stamps;
-using tickstamps::stampsMutex;
-
-void BM_TickPeriod(benchmark::State& state) {
+void BM_TickPeriod_UnpacedPtyNoScreen(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
     const bool loaded = state.range(1) != 0;
     auto frontEnd = std::make_shared<ui::ScriptedFrontEnd>();
@@ -173,18 +276,8 @@ void BM_TickPeriod(benchmark::State& state) {
     }
     ui::registerCallback("Measure", StampedTick);
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> load;
     for (auto _ : state) {
-        if (loaded) {
-            const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-            for (unsigned k = 0; k < cpus; ++k)
-                load.emplace_back([&stop] {
-                    volatile double x = 1.0;
-                    while (!stop.load(std::memory_order_relaxed))
-                        x = std::sqrt(x + 1.0);
-                });
-        }
+        CpuLoad load(loaded);
         // As the settings do: open port A, start polling and the tick.
         EnableDisableLabcrdRS232();
         if (ComStatus != 1) {
@@ -193,34 +286,20 @@ void BM_TickPeriod(benchmark::State& state) {
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 0);
-        stop = true;
-        for (std::thread& t : load)
-            t.join();
     }
     sim.stop();
     ui::registerCallback("Measure", Measure);
 
     std::vector<double> periods, offBy;
     tickstamps::periodsOf(periods, offBy, kTickPeriod * 1000.0);
-    const double within =
-        periods.empty() ? 0.0
-                        : static_cast<double>(std::count_if(offBy.begin(), offBy.end(),
-                                                            [](double d) { return d <= 2.0; })) /
-                              periods.size();
-    state.counters["periods"] = static_cast<double>(periods.size());
-    state.counters["median_ms"] = percentile(periods, 0.5);
-    state.counters["p99_ms"] = percentile(periods, 0.99);
-    state.counters["p99_off_ms"] = percentile(offBy, 0.99);
-    state.counters["max_off_ms"] =
-        offBy.empty() ? 0.0 : *std::max_element(offBy.begin(), offBy.end());
-    state.counters["within_2ms_pct"] = within * 100.0;
+    reportPeriods(state, periods);
 
     ui::discardEverything();
     vermbpanl = statuspanelhandle = 0;
     ui::setFrontEnd(nullptr);
     stdfs::remove_all(dir);
 }
-BENCHMARK(BM_TickPeriod)
+BENCHMARK(BM_TickPeriod_UnpacedPtyNoScreen)
     ->ArgNames({"seconds", "load"})
     ->Args({20, 0})
     ->Args({20, 1})

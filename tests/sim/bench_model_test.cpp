@@ -76,15 +76,27 @@ TEST(SimBench, SpeedLoopSettlesAtTheRequestedSpeedWithinAFewSeconds) {
     }
 }
 
-TEST(SimBench, FullThrottleTorqueFollowsTheExampleCurve) {
-    const std::pair<double, double> points[] = {
-        {1500, 113.4}, {2490, 143.0}, {3990, 140.1}, {5240, 118.0}, {6000, 103.4}};
-    for (auto [rpm, nm] : points) {
-        SCOPED_TRACE(rpm);
+// The engine gives the example curve at the crank; the load cell weighs it less the loss of the
+// brake type set, which grows with speed above each type's threshold.
+TEST(SimBench, FullThrottleTorqueFollowsTheExampleCurveAndTheLoadCellMissesTheBrakesLoss) {
+    struct Case {
+        int testerType;
+        double rpm, engineNm, lossNm;
+    };
+    const Case cases[] = {
+        {0, 1500, 113.4, 0.0},   {0, 2490, 143.0, 1.715}, {0, 3990, 140.1, 6.965},
+        {0, 5240, 118.0, 11.34}, {0, 6000, 103.4, 14.0},  {3, 6000, 103.4, 0.0},
+        {4, 3990, 140.1, 5.281}, {4, 6000, 103.4, 10.72},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << k.testerType << " at " << k.rpm << " rpm");
         Bench b;
+        b.set("tester_type", k.testerType);
         b.set("throttle", 100);
-        std::string f = b.pollFor(8.0, static_cast<std::uint16_t>(rpm));
-        EXPECT_NEAR(b.torque(f), nm, nm * 0.03);
+        std::string f = b.pollFor(8.0, static_cast<std::uint16_t>(k.rpm));
+        EXPECT_NEAR(b.torque(f) + k.lossNm, k.engineNm, k.engineNm * 0.03);
+        EXPECT_NEAR(b.c.plant().loadCellTorque() + k.lossNm, b.c.plant().crankTorque(), 0.05);
+        EXPECT_NEAR(b.c.plant().crankTorque(), k.engineNm, k.engineNm * 0.03);
     }
 }
 
@@ -92,7 +104,7 @@ TEST(SimBench, BrakeVoltageWordHoldsTheBrakeOpenLoop) {
     Bench b;
     b.set("throttle", 100);
     const std::uint16_t twoVolts = 64000 + 409; // 2.0 V x 204.6
-    std::string f = b.pollFor(6.0, twoVolts);
+    std::string f = b.pollFor(15.0, twoVolts);
     std::string readBack;
     for (int k = 0; k < 8; ++k) {
         f = b.poll(twoVolts);

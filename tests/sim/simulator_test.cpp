@@ -226,6 +226,45 @@ TEST_F(SimulatorOnPty, AVanishedPortFailsTheProgramAndReopenOffersANewOne) {
     EXPECT_TRUE(sumRight(poll(port, 3000)));
 }
 
+// The simulated brake is the one the program folder's configuration names, read again each time
+// the program identifies the controller (its backup while there is no tolv.cfg); a value set on
+// the command channel stays until reset.
+TEST_F(SimulatorOnPty, TheBrakeIsTheTypeTheProgramFolderIsConfiguredFor) {
+    startWith(Options{});
+    serial::Port port;
+    ASSERT_EQ(port.open(1, 38400), serial::Error::None);
+    port.setTimeout(1.0);
+    auto configure = [&](const char* file, const std::string& keys) {
+        std::ofstream(folder_ + "/" + file) << "[Configuration Settings]\r\n" << keys;
+    };
+    auto identify = [&] {
+        port.writeByte('R');
+        char reply[14] = {};
+        ASSERT_EQ(port.read(reply, sizeof reply), sizeof reply);
+    };
+    auto brake = [&] {
+        return sim_->command("get tester_type") + sim_->command("get change_layout1") +
+               sim_->command("get torque_offset");
+    };
+    EXPECT_EQ(brake(), "ok 0\nok 0\nok 110\n");
+
+    configure("tolv.bck", "TypeOfTesterIndex = 4\r\nTolvTorqueOffset = 90\r\n");
+    EXPECT_EQ(brake(), "ok 0\nok 0\nok 110\n"); // not before the program asks
+    identify();
+    EXPECT_EQ(brake(), "ok 4\nok 0\nok 90\n");
+
+    configure("tolv.cfg", "TypeOfTesterIndex = 1\r\nChangeLayout1 = 1\r\nTolvTorqueOffset = x\r\n");
+    identify();
+    EXPECT_EQ(brake(), "ok 1\nok 1\nok 110\n");
+
+    EXPECT_EQ(sim_->command("set tester_type 2"), "ok\n");
+    configure("tolv.cfg", "TypeOfTesterIndex = 7\r\nChangeLayout1 = 0\r\n");
+    identify();
+    EXPECT_EQ(brake(), "ok 2\nok 0\nok 110\n");
+    EXPECT_EQ(sim_->command("reset"), "ok\n");
+    EXPECT_EQ(brake(), "ok 7\nok 0\nok 110\n");
+}
+
 TEST_F(SimulatorOnPty, ModbusSlaveServesTheSixSensors) {
     Options o;
     o.modbusPort = 3;

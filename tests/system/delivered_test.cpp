@@ -20,6 +20,7 @@
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/modbus/modbus.h"
+#include "sim/plant.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
 #include "support/program_run.h"
@@ -138,10 +139,7 @@ TEST_F(Delivered, TorqueControlFromTheDeliveredPidFileHoldsFiftyNewtonMetres) {
     });
     EXPECT_EQ(PID_Nm.Deler, 1000.0);
     EXPECT_NEAR(held, 50.0, kLoadCellResolution);
-    // What the load cell does not see is the brake's own loss, which the program adds.
-    EXPECT_NEAR(bench + BrakeLoss(Program.TesterType, Program.ChangeLayout1, rpm, ZQT310_Offset),
-                50.0, 2.0 * kLoadCellResolution)
-        << rpm;
+    EXPECT_NEAR(bench, 50.0, kLoadCellResolution) << rpm;
     EXPECT_GT(rpm, 1000.0);
     EXPECT_TRUE(messageTitles().empty());
 }
@@ -191,6 +189,50 @@ TEST_F(Delivered, TheTorqueShownAtNineHundredRpmIsTheBenchs) {
     EXPECT_GT(bench, 20.0);
     EXPECT_NEAR(TorqueZero, 0.0, kLoadCellResolution);
     EXPECT_NEAR(held, bench, 2.0 * kLoadCellResolution);
+}
+
+// Above 2000 rpm the delivered brake loses torque that its load cell does not weigh; the program
+// adds it back, so torque and power on the screen are the engine's at the crank, within a step
+// of the load cell's converter.
+TEST_F(Delivered, TorqueAndPowerShownAtSpeedAreTheEnginesWithTheBrakesLossAddedBack) {
+    struct Case {
+        double rpm, throttle;
+    };
+    const Case cases[] = {{6000.0, 100.0}, {3500.0, 60.0}};
+    struct Seen {
+        double rpm, torque, power, engineTorque, enginePower, loadCell;
+    };
+    std::vector<Seen> seen;
+    runAndQuit([&] {
+        sim("set noise 0");
+        pick(vermbpanl, kMainSetpointRing, 1);
+        for (const Case& c : cases) {
+            sim("set throttle " + std::to_string(c.throttle));
+            commit(vermbpanl, kMainSetpointControl, c.rpm);
+            advance(20.0);
+            Seen s{};
+            s.torque = shown(kMainTorqueDisplay, 2.0);
+            s.power = shown(kMainPowerDisplay, 2.0);
+            s.rpm = shown(kMainSpeedDisplay, 1.0);
+            s.engineTorque = simValue(sim("get torque"));
+            s.enginePower = simValue(sim("get power"));
+            s.loadCell = simValue(sim("get load_cell_torque"));
+            seen.push_back(s);
+        }
+    });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const Seen& s = seen[k];
+        SCOPED_TRACE(cases[k].rpm);
+        EXPECT_NEAR(s.rpm, cases[k].rpm, 20.0);
+        const double loss = 0.0035 * (s.rpm - 2000.0); // the delivered bench type 0
+        EXPECT_NEAR(s.engineTorque - s.loadCell, loss, 0.1);
+        EXPECT_NEAR(s.torque, s.engineTorque, kLoadCellResolution);
+        const double powerResolution = kLoadCellResolution * s.rpm / 60.0 * 6.283185307179586e-3;
+        EXPECT_NEAR(s.power, s.enginePower, powerResolution);
+    }
+    EXPECT_NEAR(seen[0].engineTorque, benchsim::Plant::fullThrottleTorque(seen[0].rpm), 0.5);
+    EXPECT_TRUE(messageTitles().empty());
 }
 
 // ---- every quantity ----

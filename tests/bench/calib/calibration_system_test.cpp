@@ -46,9 +46,9 @@ class CalibrationSystem : public calibtest::WizardFixture {
         ASSERT_EQ(bench_.command(line).substr(0, 2), "ok") << line;
     }
 
-    // The simulator's brake holds this torque; the polls bring it into the frame.
+    // The simulator's load cell holds this torque; the polls bring it into the frame.
     void applyTorque(double nm) {
-        sim("set torque " + std::to_string(nm));
+        sim("set load_cell_torque " + std::to_string(nm));
         waitSteady();
     }
 

@@ -130,7 +130,8 @@ TEST_F(TorqueLoop, PowerLawHoldsTheLawsPowerAtTheMeasuredSpeed) {
 }
 
 TEST_F(TorqueLoop, ConstantPowerHoldsTheTypedPower) {
-    sim("set throttle 40");
+    // At 40 % the engine gives no more than 21 kW at the crank: the brake's own loss is its load
+    // too. The fixture's 50 % gives 25 kW from 3900 rpm up.
     answerPopupMenu(kPowerItemConstant);
     click(vermbpanl, kMainPowerMeter, 900, 100);
     ASSERT_EQ(PowerControlManual, 1);

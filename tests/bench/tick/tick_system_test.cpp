@@ -130,7 +130,7 @@ TEST_F(TickSystem, LiveRecordTorqueChainAndPowerFollowTheSimulatorsInputs) {
     sim("set noise 0");
     sim("set coolant_in 85");
     sim("set rpm 0");
-    sim("set torque 3");
+    sim("set load_cell_torque 3");
     ticks(40);
     EXPECT_NEAR(TorqueZero, 3.0, 0.07);
     EXPECT_LE(Engine.Nm, 0.0001);
@@ -147,7 +147,7 @@ TEST_F(TickSystem, LiveRecordTorqueChainAndPowerFollowTheSimulatorsInputs) {
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainTorqueDisplay), TickTorque);
     EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), Engine.PowerKW);
 
-    sim("set torque 13");
+    sim("set load_cell_torque 13");
     ticks(20);
     // Within a step of the load cell's 12-bit converter (0.15 Nm) and the reader's smoothing.
     EXPECT_NEAR(TickTorque, 10.0 + 1.75, 0.3);

@@ -37,11 +37,9 @@ class ProgramFixture : public startuptest::ProgramRun {
     // The remote potentiometer's volts for a speed set point on the delivered 8000-rpm dial.
     static std::string PotFor(double rpm) { return std::to_string(5.0 - rpm * 5.0 / 8000.0); }
 
-    // The simulator's engine at full throttle, with the brake's own loss that the torque chain
-    // adds.
-    static double ExpectedTorque(double rpm) {
-        return benchsim::Plant::fullThrottleTorque(rpm) + BrakeLoss(0, 0, rpm, 0.0);
-    }
+    // The simulator's engine at full throttle: the load cell weighs it less the brake's own
+    // loss, which the torque chain adds back.
+    static double ExpectedTorque(double rpm) { return benchsim::Plant::fullThrottleTorque(rpm); }
 };
 
 } // namespace powertest
