@@ -73,9 +73,20 @@ std::atomic<bool> coolantRelayWithoutPanel{false};
 std::atomic<bool> oilTempRelayWithoutPanel{false};
 std::atomic<bool> oilPressRelayWithoutPanel{false};
 
+// The coolant, oil and brake warnings share one relay: it goes off only when the last of them
+// has ended, so ending one never silences another that still stands.
+bool AWarningHoldsTheRelay() {
+    return cooltemphighpanel != 0 || oiltemphighpanel != 0 || oilpresspanel != 0 ||
+           panelHandleTempHWarning != 0 || BrakeWarningActive == 1 || coolantRelayWithoutPanel ||
+           oilTempRelayWithoutPanel || oilPressRelayWithoutPanel;
+}
+
+void ReleaseWarningRelay() {
+    if (!AWarningHoldsTheRelay()) ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+}
+
 void EndRelayWithoutPanel(std::atomic<bool>& relayWithoutPanel) {
-    if (relayWithoutPanel.exchange(false))
-        ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+    if (relayWithoutPanel.exchange(false)) ReleaseWarningRelay();
 }
 
 // The measured speed: a simulated one would keep a brake-down braking a stopped engine.
@@ -313,7 +324,7 @@ int CloseEngineWarning(int event, std::atomic<int>& handle, std::atomic<int>& co
     Discard(handle);
     counter = 0;
     busy = 0;
-    ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+    ReleaseWarningRelay();
     return 0;
 }
 
@@ -414,7 +425,7 @@ void SuperviseBrakeTemperature(double brakeTemp, double rpm) {
     if (brakeTemp < MinBrakeTemp && (panel > 0 || BrakeWarningActive == 1)) {
         Discard(panelHandleTempHWarning);
         BrakeWarningActive = 0;
-        ConvertValueToMicroprocessor(kCmdRelay, kRelayWarningOff);
+        ReleaseWarningRelay();
     }
 }
 

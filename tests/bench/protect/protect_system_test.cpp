@@ -295,3 +295,37 @@ INSTANTIATE_TEST_SUITE_P(EachEngineWarning, PanelLessWarnings, ::testing::Values
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The coolant and oil-temperature warnings share the relay: closing the first of two leaves it
+// on, closing the last switches it off.
+TEST_F(ProtectSystem, TheSharedRelayStaysOnUntilTheLastWarningIsClosed) {
+    sim("set rpm 3000");
+    throttleTo(50.0);
+    ticks(20);
+    sim("set coolant_in 125");
+    sim("set oil_temp 150");
+    ticks(80);
+    const int coolant = cooltemphighpanel, oil = oiltemphighpanel;
+    ASSERT_GT(coolant, 0);
+    ASSERT_GT(oil, 0);
+    sim("set coolant_in 80");
+    sim("set oil_temp 90");
+    ticks(10);
+    const auto relayOff = [this] {
+        const std::vector<WireWord> words = wire();
+        return std::count_if(words.begin(), words.end(), [](const WireWord& w) {
+            return w.kind == "relay" && w.word == kRelayOffWord;
+        });
+    };
+    sim("clear");
+    press(coolant, kWarnCloseButton);
+    ticks(4);
+    EXPECT_EQ(relayOff(), 0) << "the oil-temperature warning still stands";
+    press(oil, kWarnCloseButton);
+    ticks(4);
+    EXPECT_EQ(relayOff(), 1);
+}
+
+} // namespace
