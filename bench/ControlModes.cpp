@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -56,6 +57,17 @@ void ToSetpointSource(int ringValue, bool dimmed) {
     ui::setCtrlAttribute(vermbpanl, kMainSetpointRing, ui::ATTR_DIMMED, dimmed ? 1 : 0);
     ui::setCtrlVal(vermbpanl, kMainSetpointRing, ringValue);
     SetpointControlMode = ringValue;
+}
+
+// The typed set point is held to the dial of the quantity it sets (power, torque or speed): a
+// value beyond it would go out as a word the bench cannot hold, and the field shows the limit.
+// A dial not set up (0) keeps the panel file's range rather than holding every value to 0.
+void LimitSetpointField() {
+    const double top = PowerControlManual == 1 ? kWDial : Nm_ControlOnOff == 1 ? NmDial : RPMDial;
+    if (top > 0.0 && std::isfinite(top))
+        ui::setCtrlAttribute(vermbpanl, kMainSetpointControl, ui::ATTR_MAX_VALUE, top);
+    else
+        ui::defaultCtrlAttribute(vermbpanl, kMainSetpointControl, ui::ATTR_MAX_VALUE);
 }
 
 bool Visible(int ctrl) {
@@ -207,6 +219,7 @@ int DEC_KW_FLASH(int, int, int event, void*, int, int) {
         PowerControlManual = 1;
         PowerLawModeEnable = 0;
         Nm_ControlOnOff = 1;
+        LimitSetpointField();
         Show(kMainSetpointControl, true);
     } else {
         PowerControlManual = 0;
@@ -289,6 +302,7 @@ int RING_CONTROL_MODE(int, int, int event, void*, int, int) {
         Show(kMainSetpointControl, false);
         SetpointControlMode = 0;
     } else if (source == 1) {
+        LimitSetpointField();
         if (Nm_ControlOnOff == 1)
             ui::setCtrlVal(vermbpanl, kMainSetpointControl, Gewenst_Nm.load());
         if (SoftRPMControlOnOff == 1)

@@ -10,6 +10,7 @@
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
 #include "bench/MicroProcessor.h"
+#include "bench/PICFrame.h"
 #include "bench/PIDSettings.h"
 #include "bench/StripChart.h"
 #include "bench/panels/vermb1.h"
@@ -320,10 +321,17 @@ int AUTO_RATIO(int panel, int, int event, void*, int, int) {
     double speed = 0.0;
     ui::getCtrlVal(panel, kRpmLambdaMeasuredSpeed, speed);
     const double count = Daq.SpeedCount;
-    // A standing drum gives no count, and a ratio of 0 or infinity would stop every speed
-    // reading: the stored ratio stays.
-    const double ratio = speed / count;
-    if (!(speed > 0.0) || !(count > 0.0) || !std::isfinite(ratio)) {
+    // The speed reader makes engine rpm of the count as count x ratio / pulses a turn, so this
+    // count reads the speed shown with ratio = speed x pulses / count.
+    PICFrameSettings reader;
+    reader.pulsesPerTurn = Total_Noks;
+    reader.ratio = speed * reader.pulsesPerTurn / count;
+    const double ratio = reader.ratio;
+    // A standing drum gives no count, and a ratio of 0 or infinity (or no pulse count) would
+    // stop every speed reading: unless the reader gives the speed back, the stored ratio stays.
+    const double readBack = PICSpeedRpm(count, reader);
+    if (!(speed > 0.0) || !(count > 0.0) || !(ratio > 0.0) || !std::isfinite(ratio) ||
+        !(std::fabs(readBack - speed) <= 1e-6 * speed)) {
         ui::messagePopup("", NoRatioMessage);
         return 0;
     }

@@ -25,6 +25,12 @@ bool PICFrameAccepted(const unsigned char* bytes, std::size_t n) {
     return n == kPICFrameSize && PICByteSum(bytes, kPICFrameSize - 1) == bytes[kPICFrameSize - 1];
 }
 
+double PICSpeedRpm(double speedCount, const PICFrameSettings& s) {
+    // A pulse count of 0 is a configuration still being typed; it must not put infinity into
+    // every speed reader.
+    return s.pulsesPerTurn != 0.0 ? speedCount * s.ratio / s.pulsesPerTurn : 0.0;
+}
+
 PICFrameValues DecodePICFrame(const unsigned char* f, const PICFrameSettings& s) {
     PICFrameValues v;
     for (int k = 0; k < 7; ++k)
@@ -32,9 +38,7 @@ PICFrameValues DecodePICFrame(const unsigned char* f, const PICFrameSettings& s)
     v.channel = static_cast<char>(f[16]);
 
     v.speedCount = v.words[0] > 65000 ? 0.0 : static_cast<double>(v.words[0]);
-    // A pulse count of 0 is a configuration still being typed; it must not put infinity into
-    // every speed reader.
-    v.frameRpm = s.pulsesPerTurn != 0.0 ? v.speedCount * s.ratio / s.pulsesPerTurn : 0.0;
+    v.frameRpm = PICSpeedRpm(v.speedCount, s);
     v.speed2 = v.words[1] * (kSpeedScale / 455000.0) * 4.0;
     v.torqueVolts = Volts12(v.words[2]);
     v.pressureVolts = Volts12(v.words[3]);

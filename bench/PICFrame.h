@@ -51,5 +51,9 @@ struct PICFrameValues {
     std::uint8_t checkByte = 0;
 };
 
+// Engine rpm of a speed count: count x ratio / pulses a turn, 0 without a pulse count. The
+// decoder reads word 0 with it; whatever derives a ratio from a count checks it here.
+double PICSpeedRpm(double speedCount, const PICFrameSettings& settings);
+
 // Decodes the 19 bytes of a frame (accepted or not: checking is the caller's step).
 PICFrameValues DecodePICFrame(const unsigned char* frame, const PICFrameSettings& settings);

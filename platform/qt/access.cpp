@@ -10,6 +10,9 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui::qt {
 
 namespace {
@@ -173,7 +176,7 @@ void installAccessibility() {
 
 void CtrlHost::setFromOutside(double v) {
     const bool settable = s_.kind == KIND_NUMERIC || s_.kind == KIND_SLIDE || s_.kind == KIND_KNOB;
-    if (!editable() || !settable) return;
+    if (!editable() || !settable || !std::isfinite(v)) return;
     v = std::clamp(v, s_.min, s_.max);
     s_.number = v;
     update();

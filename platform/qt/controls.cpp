@@ -98,12 +98,9 @@ class NumericHost : public CtrlHost {
         QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
             if (!edit_->isModified()) return;
             edit_->setModified(false);
-            bool ok = false;
-            QString t = edit_->text().trimmed();
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-            const double v = t.toDouble(&ok);
-            if (ok) commitNumber(v);
-            // The model clamps and rounds; show what it kept.
+            // The model reads the text, so every front end refuses the same garbage.
+            commitText(edit_->text());
+            // The model clamps and rounds, or keeps its value for a refused text; show it.
             edit_->setText(formatNumber(read::control(panel(), ctrl()).number, s_.precision));
         });
         adopt(edit_);

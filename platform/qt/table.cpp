@@ -127,16 +127,8 @@ class TableHost : public CtrlHost {
     void edited(QTableWidgetItem* it) {
         if (applying_) return;
         const Cell cell{it->row() + 1, it->column() + 1};
-        int rc;
-        if (it->data(kTypeRole).toInt() == CELL_NUMERIC) {
-            bool ok = false;
-            QString t = it->text().trimmed();
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-            const double v = t.toDouble(&ok);
-            rc = ok ? input::commitTableCell(panel(), ctrl(), cell, v) : ERR_INVALID_ARGUMENT;
-        } else {
-            rc = input::commitTableCell(panel(), ctrl(), cell, fromQt(it->text()));
-        }
+        // The model reads a numeric cell's text as it reads a numeric field's.
+        const int rc = input::commitTableCell(panel(), ctrl(), cell, fromQt(it->text()));
         // A refused edit shows the model's value again.
         if (rc < 0) applyKind(s_, false);
     }

@@ -310,7 +310,11 @@ std::vector<DirtyPanel> takeDirty();
 namespace input {
 
 // A value edit finished: sets the value, queues EVENT_VALUE_CHANGED then EVENT_COMMIT.
-// Buttons: commitValue(p, c, 0) on a command button just commits; toggles take 0/1.
+// Buttons: commitValue(p, c, 0) on a command button just commits; toggles take 0/1. A number
+// is held to the control's range; one that is not finite is refused with ERR_INVALID_ARGUMENT
+// and the control keeps its value. On a numeric field the text is what the operator typed
+// (decimal point or comma, exponent, blanks around it); text that is no finite number is
+// refused the same way.
 int commitValue(int panel, int ctrl, double value);
 int commitValue(int panel, int ctrl, std::string_view text);
 // A value moving (slide dragged, knob turned): sets it, queues EVENT_VALUE_CHANGED only.
@@ -320,7 +324,8 @@ int commit(int panel, int ctrl);
 // Ring or list item picked by index.
 int pickIndex(int panel, int ctrl, int index);
 // A table cell edited: EVENT_VALUE_CHANGED with eventData1 = row, eventData2 = column, then
-// EVENT_COMMIT.
+// EVENT_COMMIT. A numeric cell takes typed text as a numeric field does, and refuses what is
+// not a finite number.
 int commitTableCell(int panel, int ctrl, Cell cell, double value);
 int commitTableCell(int panel, int ctrl, Cell cell, std::string_view text);
 int setActiveCell(int panel, int ctrl, Cell cell);

@@ -4,7 +4,9 @@
 #include "platform/ui/model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace ui::input {
 
@@ -38,11 +40,32 @@ int operate(int panel, int ctrl, std::initializer_list<int> events, F&& f, int d
     return OK;
 }
 
+// A number the operator typed: blanks around it, a decimal point or comma, an exponent. Anything
+// else in the text, and a value that is not a finite double ("nan", "inf", "1e309"), is no
+// number: taking it as 0 or as the field's limit would send a value nobody typed.
+bool parseTyped(std::string_view text, double& out) {
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    std::string t(text);
+    if (!t.empty() && t.front() == '+') t.erase(0, 1);
+    if (const auto comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+    if (t.empty() || t.front() == '+') return false;
+    double v = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
 int setFromOperator(Panel& p, Control& c, double value) {
     const int k = c.s.kind;
     if (isNumericKind(k)) {
-        double v = std::isnan(value) ? c.s.min : std::clamp(value, c.s.min, c.s.max);
-        applyNumber(c, v);
+        // Refused, the control keeps the value it shows; a finite one is held to the range.
+        if (!std::isfinite(value)) return ERR_INVALID_ARGUMENT;
+        applyNumber(c, std::clamp(value, c.s.min, c.s.max));
     } else if (isBinaryKind(k)) {
         if (k != KIND_COMMAND_BUTTON) applyNumber(c, value);
     } else if (isListKind(k)) {
@@ -92,6 +115,11 @@ int commitValue(int panel, int ctrl, double value) {
 int commitValue(int panel, int ctrl, std::string_view text) {
     return operate(panel, ctrl, {EVENT_VALUE_CHANGED, EVENT_COMMIT}, [&](Panel& p, Control& c) {
         const int k = c.s.kind;
+        if (k == KIND_NUMERIC) {
+            double v = 0.0;
+            if (!parseTyped(text, v)) return ERR_INVALID_ARGUMENT;
+            return setFromOperator(p, c, v);
+        }
         if (isTextKind(k)) {
             std::string t(text);
             if (c.s.maxEntryLength > 0 && static_cast<int>(t.size()) > c.s.maxEntryLength)
@@ -155,6 +183,7 @@ template <class Set> int editCell(int panel, int ctrl, Cell cell, Set&& set) {
 int commitTableCell(int panel, int ctrl, Cell cell, double value) {
     return editCell(panel, ctrl, cell, [&](read::TableCell& tc) {
         if (tc.type != CELL_NUMERIC) return ERR_WRONG_TYPE;
+        if (!std::isfinite(value)) return ERR_INVALID_ARGUMENT;
         tc.number = value;
         return OK;
     });
@@ -162,7 +191,12 @@ int commitTableCell(int panel, int ctrl, Cell cell, double value) {
 
 int commitTableCell(int panel, int ctrl, Cell cell, std::string_view text) {
     return editCell(panel, ctrl, cell, [&](read::TableCell& tc) {
-        if (tc.type == CELL_NUMERIC) return ERR_WRONG_TYPE;
+        if (tc.type == CELL_NUMERIC) {
+            double v = 0.0;
+            if (!parseTyped(text, v)) return ERR_INVALID_ARGUMENT;
+            tc.number = v;
+            return OK;
+        }
         if (tc.type == CELL_RING &&
             std::find(tc.ringItems.begin(), tc.ringItems.end(), text) == tc.ringItems.end())
             return ERR_NO_ITEM_WITH_VALUE;

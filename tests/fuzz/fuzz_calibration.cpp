@@ -4,6 +4,7 @@
 // crash or undefined behaviour.
 
 #include "bench/Calibration.h"
+#include "platform/files/files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string folder = "/tmp/fuzz_calibration_" + std::to_string(::getpid());
     ::mkdir(folder.c_str(), 0700);
     if (::chdir(folder.c_str()) != 0) return 1;
+    // The readers resolve their file names against the program folder, not the working one.
+    fs::setProgramFolder(folder);
     return 0;
 }
 

@@ -1,28 +1,42 @@
 // Arbitrary bytes as a curve file: the reader must take whatever it finds without a crash or
 // undefined behaviour, and the curve it makes must write out again.
+//
+// The program resolves every relative path against its program folder, not the working folder,
+// and opens a curve file by the full path its file dialog gives: the scratch folder is made the
+// program folder and the file is handed over by its full path, so each input is what is read.
+// Seed the corpus with tests/fuzz/seeds/curve.
 
+#include "platform/files/files.h"
 #include "testprograms/autotest.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+std::string folder;
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string folder = "/tmp/fuzz_curve_file_" + std::to_string(::getpid());
-    ::mkdir(folder.c_str(), 0700);
-    if (::chdir(folder.c_str()) != 0) return 1;
+    char tmpl[] = "/tmp/fuzz_curve_file_XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) std::abort();
+    folder = tmpl;
+    fs::setProgramFolder(folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (std::FILE* f = std::fopen("in.CRV", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    if (ReadCurveDataFromFile("in.CRV", size > 0 && (data[0] & 1) ? 1 : 0) == 1)
-        WriteCurveDataToFile("out.CRV");
+    const std::string in = folder + "/in.CRV";
+    std::FILE* f = std::fopen(in.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !written) std::abort();
+    if (ReadCurveDataFromFile(in.c_str(), size > 0 && (data[0] & 1) ? 1 : 0) == 1)
+        WriteCurveDataToFile((folder + "/out.CRV").c_str());
     return 0;
 }

@@ -110,6 +110,58 @@ TEST_F(Delivered, APulseCountTheSpeedWordCannotHoldIsToldAtStartUp) {
     EXPECT_NE(shownNow[0].text.find("1083 rpm"), std::string::npos) << shownNow[0].text;
 }
 
+// The speed word of the controller's last poll; -1 when none went out.
+int lastSpeedWord(const std::string& words) {
+    std::istringstream polls(words);
+    int word = -1;
+    for (std::string line; std::getline(polls, line);) {
+        const std::size_t at = line.find(":speed");
+        if (line.rfind("poll=", 0) == 0 && at != std::string::npos)
+            word = std::atoi(line.c_str() + line.rfind(' ', at) + 1);
+    }
+    return word;
+}
+
+// What the operator types as the speed set point, after 3000 rpm stood there: a finite number
+// is held to the speed dial's 8000 rpm, anything else is refused and 3000 rpm stays, on the
+// field and on the wire (the delivered 3 pulses a turn at ratio 1: 3 counts an rpm).
+TEST_F(Delivered, ATypedSpeedSetPointIsHeldToTheDialAndWhatIsNoNumberIsRefused) {
+    struct Case {
+        const char* typed;
+        double shown;
+        int word;
+    };
+    const Case cases[] = {
+        {"4500", 4500, 13500}, {"2500,5", 2500.5, 7501}, {"99999999", 8000, 24000},
+        {"8001", 8000, 24000}, {"nan", 3000, 9000},      {"inf", 3000, 9000},
+        {"abc", 3000, 9000},   {"1e309", 3000, 9000},    {"", 3000, 9000},
+    };
+    std::vector<double> shownNow;
+    std::vector<int> words;
+    runAndQuit([&] {
+        sim("set noise 0");
+        pick(vermbpanl, kMainSetpointRing, 1);
+        for (const Case& c : cases) {
+            commit(vermbpanl, kMainSetpointControl, 3000.0);
+            advance(0.5);
+            // The test harness's typing fails the test for a refused text; the model is asked
+            // directly, as the screen's field does.
+            ui::input::commitValue(vermbpanl, kMainSetpointControl, std::string_view(c.typed));
+            settle();
+            sim("clear");
+            advance(1.0);
+            shownNow.push_back(num(vermbpanl, kMainSetpointControl));
+            words.push_back(lastSpeedWord(sim("words")));
+        }
+    });
+    ASSERT_EQ(shownNow.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(shownNow[i], cases[i].shown) << cases[i].typed;
+        EXPECT_EQ(words[i], cases[i].word) << cases[i].typed;
+    }
+    EXPECT_TRUE(messageTitles().empty());
+}
+
 // ---- torque ----
 
 // One step of the simulator's 12-bit load-cell converter (0..5 V) at its 0.008 V/Nm, which the

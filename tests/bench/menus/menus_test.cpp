@@ -27,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -476,8 +478,8 @@ TEST_F(Menus, RatioFromTheEngineSpeedNeedsASpeedAndACount) {
             advance(5.0);
             fe().clearRecords();
             const double before = Program.Ratio;
-            expected.push_back(c.takes ? num(panel, kRpmLambdaMeasuredSpeed) / Daq.SpeedCount
-                                       : before);
+            // The simulator's drum turns at its "rpm": the ratio is the speed shown over it.
+            expected.push_back(c.takes ? num(panel, kRpmLambdaMeasuredSpeed) / c.drumRpm : before);
             press(panel, kRpmLambdaRatioButton);
             told.push_back(messageTexts().empty() ? "" : messageTexts().front());
             ratios.push_back(Program.Ratio);
@@ -502,6 +504,49 @@ TEST_F(Menus, RatioFromTheEngineSpeedNeedsASpeedAndACount) {
     EXPECT_TRUE(reg::readDword(reg::Root::LocalMachine, reg::kLastUsedKey, "Pulses per 360 degrees",
                                pulses));
     EXPECT_EQ(pulses, 4u);
+}
+
+// The ratio taken at a known speed makes the program's speed the engine's and its speed set
+// point the word for that speed: the simulated engine turns at 3000 rpm, the drum at half that
+// with the delivered 3 pulses a turn, and the engine's own pick-up shows 3000 rpm.
+TEST_F(Menus, TheRatioFromSpeedReadsTheEnginesSpeedAndSetsItsSpeedWord) {
+    ASSERT_TRUE(
+        reg::writeDword(reg::Root::LocalMachine, reg::kLastUsedKey, "Pulses per 360 degrees", 2));
+    sim("set ratio 2");
+    sim("set rpm 3000");
+    sim("set speed2 1500"); // 1500 x 4 / 2 pulses: 3000 rpm on the panel
+    double measured = 0.0, shownBefore = 0.0, shownAfter = 0.0, stored = 0.0;
+    int word = -1;
+    runProgram([&] {
+        pickMenu(bar(), kMenuRpmLambda);
+        const int panel = Panel[PanelEngineRpmLambda];
+        advance(5.0);
+        measured = num(panel, kRpmLambdaMeasuredSpeed);
+        shownBefore = num(vermbpanl, kMainSpeedDisplay);
+        press(panel, kRpmLambdaRatioButton);
+        advance(2.0);
+        shownAfter = num(vermbpanl, kMainSpeedDisplay);
+        ReadSingleSett("Ratio Engine/Drum", &stored);
+        pick(vermbpanl, kMainSetpointRing, 1);
+        commit(vermbpanl, kMainSetpointControl, 3000.0);
+        sim("clear");
+        advance(1.0);
+        std::istringstream polls(sim("words"));
+        for (std::string line; std::getline(polls, line);) {
+            const std::size_t at = line.find(":speed");
+            if (line.rfind("poll=", 0) == 0 && at != std::string::npos)
+                word = std::atoi(line.c_str() + line.rfind(' ', at) + 1);
+        }
+        press(panel, kRpmLambdaCloseButton);
+        press(vermbpanl, kMainQuitButton);
+    });
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_NEAR(measured, 3000.0, 1.0);
+    EXPECT_NEAR(shownBefore, 1500.0, 1.0) << "the delivered ratio 1 reads the drum";
+    EXPECT_NEAR(stored, 2.0, 1e-3);
+    EXPECT_NEAR(shownAfter, 3000.0, 1.0);
+    // 3000 engine rpm are 1500 drum rpm, 4500 counts.
+    EXPECT_NEAR(word, 4500, 2);
 }
 
 // ---- printing the power curve ----

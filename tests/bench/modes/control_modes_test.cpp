@@ -11,6 +11,7 @@
 #include "platform/core/convert.h"
 #include "platform/ini/ini.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -287,6 +288,50 @@ TEST_F(ControlModes, SetpointSourceRingFillsTheTypedSetpoint) {
     pick(vermbpanl, kMainSetpointRing, 1);
     EXPECT_EQ(num(vermbpanl, kMainSetpointControl), 3200.0);
     RPM.Setpoint = 0.0;
+}
+
+// The typed set point is held to the dial of what it sets: power to the power dial, torque to
+// the torque dial, speed to the speed dial; a dial not set up leaves the field's own range.
+TEST_F(ControlModes, TheTypedSetPointIsHeldToTheDialOfItsMode) {
+    struct Case {
+        const char* what;
+        double rpmDial;
+        std::function<void()> enter;
+        double held;
+    };
+    const Case cases[] = {
+        {"speed", 6000,
+         [&] {
+             SoftRPMControlOnOff = 1;
+             pick(vermbpanl, kMainSetpointRing, 1);
+         },
+         6000},
+        {"torque", 6000,
+         [&] {
+             Nm_ControlOnOff = 1;
+             SoftRPMControlOnOff = 0;
+             pick(vermbpanl, kMainSetpointRing, 1);
+         },
+         700},
+        {"constant power", 6000, [&] { choosePowerItem(kPowerItemConstant); }, 250},
+        {"speed, no dial", 0,
+         [&] {
+             SoftRPMControlOnOff = 1;
+             pick(vermbpanl, kMainSetpointRing, 1);
+         },
+         100000},
+    };
+    for (const Case& c : cases) {
+        SoftRPMControlOnOff = 1;
+        Nm_ControlOnOff = PowerControlManual = PowerLawModeEnable = SetpointControlMode = 0;
+        ui::setCtrlAttribute(vermbpanl, kMainSetpointRing, ui::ATTR_DIMMED, 0);
+        ui::setCtrlVal(vermbpanl, kMainSetpointRing, 0);
+        RPMDial = c.rpmDial;
+        c.enter();
+        ASSERT_EQ(attr(vermbpanl, kMainSetpointControl, ui::ATTR_VISIBLE), 1) << c.what;
+        commit(vermbpanl, kMainSetpointControl, 1e7);
+        EXPECT_EQ(num(vermbpanl, kMainSetpointControl), c.held) << c.what;
+    }
 }
 
 TEST_F(ControlModes, ManualBrakeSavesAndRestoresTheModeAndKeepsTheSliderColour) {

@@ -96,6 +96,19 @@ TEST_F(QtInput, TypedValuesCommitInWindows1252AndWithinRange) {
     EXPECT_EQ(v, 10000); // the range's top
     pump();
     EXPECT_EQ(speed->text().toStdString(), "10000.0");
+
+    // What is no finite number commits nothing, and the field shows the value it had again.
+    for (const char* typed : {"nan", "inf", "1e309", "abc"}) {
+        speed->setFocus();
+        speed->selectAll();
+        speed->insert(QString::fromLatin1(typed));
+        key(speed, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(events().of(2, ui::EVENT_COMMIT).size(), 1u) << typed;
+        ui::getCtrlVal(panel_, 2, v);
+        EXPECT_EQ(v, 10000) << typed;
+        EXPECT_EQ(speed->text().toStdString(), "10000.0") << typed;
+    }
 }
 
 TEST_F(QtInput, KeysReachThePanelCallbackWhateverHasFocus) {

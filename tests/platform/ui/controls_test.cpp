@@ -281,6 +281,52 @@ TEST_F(Controls, OperatorEditsCommitInOrderAndKeepTheLimits) {
     EXPECT_EQ(ui::input::commit(p, 2), ui::ERR_NOT_SUPPORTED) << "hidden";
 }
 
+// What the operator types into a numeric field (range 0..8000, showing 1500) or a numeric table
+// cell (no range): a finite number is held to the range and committed; anything else is
+// refused, commits nothing and leaves the value that was there.
+TEST_F(Controls, TypedNumbersAreReadWholeAndWhatIsNoFiniteNumberIsRefused) {
+    constexpr double kBefore = 1500;
+    struct Case {
+        const char* typed;
+        bool taken;
+        double field, cell; // what each shows afterwards
+    };
+    const Case cases[] = {
+        {"3000", true, 3000, 3000},         {" 2500.5 ", true, 2500.5, 2500.5},
+        {"1,25e3", true, 1250, 1250},       {"+12", true, 12, 12},
+        {"99999999", true, 8000, 99999999}, {"-5", true, 0, -5},
+        {"nan", false, kBefore, kBefore},   {"NaN", false, kBefore, kBefore},
+        {"inf", false, kBefore, kBefore},   {"-infinity", false, kBefore, kBefore},
+        {"1e309", false, kBefore, kBefore}, {"abc", false, kBefore, kBefore},
+        {"12abc", false, kBefore, kBefore}, {"", false, kBefore, kBefore},
+        {"0x10", false, kBefore, kBefore},  {"1 000", false, kBefore, kBefore},
+        {"++1", false, kBefore, kBefore},
+    };
+    for (const Case& c : cases) {
+        ui::setCtrlVal(p, 2, kBefore);
+        ui::setTableCellVal(p, 8, {1, 1}, kBefore);
+        clearSeen();
+        const int rc = ui::input::commitValue(p, 2, std::string_view(c.typed));
+        const int cellRc = ui::input::commitTableCell(p, 8, {1, 1}, std::string_view(c.typed));
+        settle();
+        double cell = 0.0;
+        ui::getTableCellVal(p, 8, {1, 1}, cell);
+        EXPECT_EQ(rc == ui::OK, c.taken) << c.typed;
+        EXPECT_EQ(cellRc == ui::OK, c.taken) << c.typed;
+        EXPECT_EQ(num(p, 2), c.field) << c.typed;
+        EXPECT_EQ(cell, c.cell) << c.typed;
+        // Field and cell each commit once when taken.
+        EXPECT_EQ(seenOf(ui::EVENT_COMMIT).size(), c.taken ? 2u : 0u) << c.typed;
+    }
+    // A value handed over as a number is refused the same way when it is not finite.
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(ui::input::commitValue(p, 2, v), ui::ERR_INVALID_ARGUMENT);
+        EXPECT_EQ(ui::input::changeValue(p, 2, v), ui::ERR_INVALID_ARGUMENT);
+        EXPECT_EQ(ui::input::commitTableCell(p, 8, {1, 1}, v), ui::ERR_INVALID_ARGUMENT);
+    }
+    EXPECT_EQ(num(p, 2), kBefore);
+}
+
 TEST_F(Controls, KeyPressReachesThePanelCallbackWhateverHasFocus) {
     ui::setActiveCtrl(p, 6);
     keys(p, "aZ");
