@@ -3,6 +3,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QAbstractButton>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QResizeEvent>
@@ -65,6 +66,18 @@ void CtrlHost::commitText(const QString& text) {
 }
 void CtrlHost::commitPlain() {
     input::commit(panel(), ctrl());
+}
+
+void CtrlHost::commitOnToggle(QAbstractButton* button) {
+    QObject::connect(button, &QAbstractButton::toggled, button, [this, button](bool on) {
+        if (!editable()) {
+            // Only the program changes an indicator or a dimmed box: it shows the model's state.
+            QSignalBlocker b(button);
+            button->setChecked(s_.number != 0);
+            return;
+        }
+        commitNumber(on ? 1 : 0);
+    });
 }
 
 void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,
