@@ -34,10 +34,11 @@ void CtrlHost::apply(const read::ControlState& s) {
     }
     if (first || old.visible != s.visible) setVisible(s.visible);
     if (first || old.dimmed != s.dimmed) setEnabled(!s.dimmed);
-    if (first || old.label != s.label) {
+    if (first || old.label != s.label || old.name != s.name) {
         // The label is drawn by the panel; the screen reader hears it as the control's name.
-        setAccessibleName(toQt(s.label));
-        if (child_) child_->setAccessibleName(toQt(s.label));
+        const QString name = accessibleNameOf(s);
+        setAccessibleName(name);
+        if (child_) child_->setAccessibleName(name);
     }
     applyKind(old, first);
     update();
@@ -48,7 +49,7 @@ void CtrlHost::adopt(QWidget* child) {
     child->setParent(this);
     child->setContextMenuPolicy(Qt::NoContextMenu);
     child->setGeometry(rect());
-    child->setAccessibleName(toQt(s_.label));
+    child->setAccessibleName(accessibleNameOf(s_));
 }
 
 void CtrlHost::resizeEvent(QResizeEvent* ev) {

@@ -95,6 +95,9 @@ struct PaintCache {
 
 // Makes the accessibility interface describe our controls and panels.
 void installAccessibility();
+// What the accessibility interface calls a control: its label; a text message without one its
+// text; else the name its panel file gives it.
+QString accessibleNameOf(const read::ControlState& s);
 
 // Makes the host for a control's kind (nullptr for timers, which are not drawn).
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s);
