@@ -56,8 +56,7 @@ class HostAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
         const read::ControlState& s = host_->state();
         switch (t) {
         case QAccessible::Name:
-            if (s.kind == KIND_TEXT_MESSAGE && s.label.empty()) return toQt(s.text);
-            return toQt(s.label);
+            return accessibleNameOf(s);
         case QAccessible::Value:
             if (hasValue(s.kind)) return formatNumber(s.number, s.precision);
             if (s.kind == KIND_TEXT_MESSAGE) return toQt(s.text);
@@ -98,8 +97,14 @@ class HostAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
         const double d = v.toDouble(&ok);
         if (ok) host_->setFromOutside(d);
     }
-    QVariant maximumValue() const override { return host_->state().max; }
-    QVariant minimumValue() const override { return host_->state().min; }
+    // The program may show a value beyond the control's range (a field it fills itself): the
+    // range reported then reaches the value, so the value is never outside what is told.
+    QVariant maximumValue() const override {
+        return std::max(host_->state().max, host_->state().number);
+    }
+    QVariant minimumValue() const override {
+        return std::min(host_->state().min, host_->state().number);
+    }
     QVariant minimumStepSize() const override { return host_->state().increment; }
 
   private:
@@ -166,6 +171,12 @@ QAccessibleInterface* factory(const QString&, QObject* obj) {
 }
 
 } // namespace
+
+QString accessibleNameOf(const read::ControlState& s) {
+    if (!s.label.empty()) return toQt(s.label);
+    if (s.kind == KIND_TEXT_MESSAGE && !s.text.empty()) return toQt(s.text);
+    return toQt(s.name);
+}
 
 void installAccessibility() {
     static bool done = false;

@@ -243,8 +243,7 @@ class ButtonHost : public CtrlHost {
         button_->setFocusPolicy(Qt::StrongFocus);
         if (s.kind == KIND_TOGGLE_BUTTON) {
             button_->setCheckable(true);
-            QObject::connect(button_, &QPushButton::clicked, button_,
-                             [this](bool on) { commitNumber(on ? 1 : 0); });
+            commitOnToggle(button_);
         } else {
             QObject::connect(button_, &QPushButton::clicked, button_, [this] { commitPlain(); });
         }
@@ -280,8 +279,7 @@ template <class Box> class BoxHost : public CtrlHost {
     BoxHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
         box_ = new Box;
         if constexpr (std::is_same_v<Box, QRadioButton>) box_->setAutoExclusive(false);
-        QObject::connect(box_, &QAbstractButton::clicked, box_,
-                         [this](bool on) { commitNumber(on ? 1 : 0); });
+        commitOnToggle(box_);
         adopt(box_);
     }
 

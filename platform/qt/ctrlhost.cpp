@@ -3,6 +3,7 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QImageReader>
 #include <QPaintEngine>
@@ -34,10 +35,11 @@ void CtrlHost::apply(const read::ControlState& s) {
     }
     if (first || old.visible != s.visible) setVisible(s.visible);
     if (first || old.dimmed != s.dimmed) setEnabled(!s.dimmed);
-    if (first || old.label != s.label) {
+    if (first || old.label != s.label || old.name != s.name) {
         // The label is drawn by the panel; the screen reader hears it as the control's name.
-        setAccessibleName(toQt(s.label));
-        if (child_) child_->setAccessibleName(toQt(s.label));
+        const QString name = accessibleNameOf(s);
+        setAccessibleName(name);
+        if (child_) child_->setAccessibleName(name);
     }
     applyKind(old, first);
     update();
@@ -48,7 +50,7 @@ void CtrlHost::adopt(QWidget* child) {
     child->setParent(this);
     child->setContextMenuPolicy(Qt::NoContextMenu);
     child->setGeometry(rect());
-    child->setAccessibleName(toQt(s_.label));
+    child->setAccessibleName(accessibleNameOf(s_));
 }
 
 void CtrlHost::resizeEvent(QResizeEvent* ev) {
@@ -66,6 +68,18 @@ void CtrlHost::commitText(const QString& text) {
 }
 void CtrlHost::commitPlain() {
     input::commit(panel(), ctrl());
+}
+
+void CtrlHost::commitOnToggle(QAbstractButton* button) {
+    QObject::connect(button, &QAbstractButton::toggled, button, [this, button](bool on) {
+        if (!editable()) {
+            // Only the program changes an indicator or a dimmed box: it shows the model's state.
+            QSignalBlocker b(button);
+            button->setChecked(s_.number != 0);
+            return;
+        }
+        commitNumber(on ? 1 : 0);
+    });
 }
 
 void PaintCache::draw(QPainter& p, QWidget* w, const QString& newKey, const QFont& font,

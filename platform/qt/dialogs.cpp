@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/files/files.h"
 
@@ -19,10 +20,16 @@ namespace ui::qt {
 
 namespace {
 
-// The window popups belong to: the active panel, so they open over it.
-QWidget* popupParent() {
-    QWidget* w = QApplication::activeWindow();
-    return w && dynamic_cast<PanelWindow*>(w) ? w : nullptr;
+// A popup opens over the active panel, which owns it only in the window system's eyes. It is
+// never the panel's child: the panel may be discarded just before its popup opens (a settings
+// panel that closes and then says what was wrong) or while the popup is up, and a child would
+// be deleted with its panel from inside the popup's own exec().
+void placeOverActivePanel(QWidget* popup) {
+    auto* w = dynamic_cast<PanelWindow*>(QApplication::activeWindow());
+    // A panel the program has discarded is on its way off the screen.
+    if (!w || !w->windowHandle() || !read::panel(w->area()->handle()).valid) return;
+    popup->winId(); // the popup's own window, to be given its owner
+    if (QWindow* own = popup->windowHandle()) own->setTransientParent(w->windowHandle());
 }
 
 // An empty title would make the window system show the program's file name instead: a blank
@@ -55,15 +62,15 @@ class FileDialog : public QFileDialog {
 } // namespace
 
 void Gui::message(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, popupTitle(title), toQt(text), QMessageBox::Ok,
-                    popupParent());
+    QMessageBox box(QMessageBox::NoIcon, popupTitle(title), toQt(text), QMessageBox::Ok);
+    placeOverActivePanel(&box);
     box.exec();
 }
 
 int Gui::confirm(const std::string& title, const std::string& text, const std::string& yes,
                  const std::string& no) {
-    QMessageBox box(QMessageBox::Question, popupTitle(title), toQt(text), QMessageBox::NoButton,
-                    popupParent());
+    QMessageBox box(QMessageBox::Question, popupTitle(title), toQt(text), QMessageBox::NoButton);
+    placeOverActivePanel(&box);
     QPushButton* y = box.addButton(toQt(yes), QMessageBox::YesRole);
     QPushButton* n = box.addButton(toQt(no), QMessageBox::NoRole);
     box.setDefaultButton(y);
@@ -74,7 +81,8 @@ int Gui::confirm(const std::string& title, const std::string& text, const std::s
 
 bool Gui::prompt(const std::string& title, const std::string& text, int maxLength,
                  std::string& answer) {
-    QDialog dlg(popupParent());
+    QDialog dlg;
+    placeOverActivePanel(&dlg);
     dlg.setWindowTitle(popupTitle(title));
     auto* layout = new QVBoxLayout(&dlg);
     auto* label = new QLabel(toQt(text));
@@ -94,7 +102,8 @@ bool Gui::prompt(const std::string& title, const std::string& text, int maxLengt
 int Gui::fileSelect(const FileSelectRequest& r, std::string& path) {
     const QString start =
         QString::fromStdString(fs::resolve(r.startFolder.empty() ? "." : r.startFolder));
-    FileDialog dlg(popupParent(), toQt(r.title), start);
+    FileDialog dlg(nullptr, toQt(r.title), start);
+    placeOverActivePanel(&dlg);
     // Our own dialog everywhere: it honours every option below, also offscreen.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(r.mode == FILE_SAVE ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QAbstractButton;
 class QMenuBar;
 class QMenu;
 class QSocketNotifier;
@@ -65,6 +66,10 @@ class CtrlHost : public QWidget {
     void changeNumber(double v);
     void commitText(const QString& text);
     void commitPlain(); // a button press
+    // A check box, radio button or toggle commits each change of its state, whatever made it:
+    // a click, the space key or the accessibility interface's toggle (which emits no click).
+    // States set from the model come with the signals blocked and commit nothing.
+    void commitOnToggle(QAbstractButton* button);
     // A child widget that fills the host and shows no context menu of its own (a right click
     // belongs to the program).
     void adopt(QWidget* child);
@@ -90,6 +95,9 @@ struct PaintCache {
 
 // Makes the accessibility interface describe our controls and panels.
 void installAccessibility();
+// What the accessibility interface calls a control: its label; a text message without one its
+// text; else the name its panel file gives it.
+QString accessibleNameOf(const read::ControlState& s);
 
 // Makes the host for a control's kind (nullptr for timers, which are not drawn).
 CtrlHost* makeHost(PanelArea* area, const read::ControlState& s);

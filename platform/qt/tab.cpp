@@ -40,6 +40,9 @@ class TabHost : public CtrlHost {
         const int current = static_cast<int>(s_.number);
         if (current >= 0 && current < bar_->count()) bar_->setCurrentIndex(current);
         bar_->setEnabled(editable());
+        // The bar and the page area are not adopted children: they take the control's name here.
+        bar_->setAccessibleName(accessibleNameOf(s_));
+        pages_->setAccessibleName(accessibleNameOf(s_));
         applying_ = false;
         layoutPages();
     }

@@ -144,6 +144,8 @@ struct ControlState {
     // geometry and look
     int top = 0, left = 0, width = 0, height = 0;
     std::string label;
+    // What a screen reader calls a control that has no label (or a hidden, empty one).
+    std::string name;
     int labelTop = 0, labelLeft = 0, labelWidth = 0, labelHeight = 0;
     bool labelVisible = true;
     int labelColor = COLOR_BLACK, labelBgColor = COLOR_TRANSPARENT;

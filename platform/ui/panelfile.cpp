@@ -172,10 +172,10 @@ const std::map<std::string, int>& kindNames() {
 }
 
 const std::set<std::string> kCommonKeys = {
-    "number",     "kind",         "label",         "top",           "left",
-    "width",      "height",       "callback",      "dimmed",        "visible",
-    "labelColor", "labelBgColor", "textColor",     "textBgColor",   "color",
-    "mode",       "labelVisible", "labelPosition", "labelCentered", "comment"};
+    "number",        "kind",        "label",  "top",     "left",         "width",
+    "height",        "callback",    "dimmed", "visible", "labelColor",   "labelBgColor",
+    "textColor",     "textBgColor", "color",  "mode",    "labelVisible", "labelPosition",
+    "labelCentered", "comment",     "name"};
 
 std::set<std::string> keysFor(int kind) {
     std::set<std::string> k = kCommonKeys;
@@ -414,6 +414,7 @@ std::unique_ptr<Control> parseControl(const json& o, const Ctx& pc, std::vector<
     auto ctl = makeControl(k->second, number);
     read::ControlState& s = ctl->s;
     s.label = getStr(o, "label", c, "");
+    s.name = getStr(o, "name", c, "");
     ctl->fTop = getNum(o, "top", c, 0);
     ctl->fLeft = getNum(o, "left", c, 0);
     ctl->fWidth = getNum(o, "width", c, ctl->fWidth);

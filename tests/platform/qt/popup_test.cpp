@@ -2,14 +2,18 @@
 
 #include "fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <fstream>
 
@@ -115,4 +119,120 @@ TEST_F(QtPopups, PopupMenuReturnsTheChosenItem) {
     t->start(10);
     EXPECT_EQ(ui::runPopupMenu(bar, 4, panel_, 100, 100), 6);
     EXPECT_EQ(events().menuPicks(6), 1); // its callback ran
+}
+
+namespace {
+
+struct PopupCase {
+    const char* name;
+    // What the operator does in the dialog.
+    std::function<void(QWidget*)> answer;
+    // Opens the popup; true when it came back with what `answer` chose.
+    std::function<bool(const std::string& folder)> run;
+};
+
+QAbstractButton* buttonWithRole(QWidget* w, QMessageBox::ButtonRole role) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == role) return b;
+    return nullptr;
+}
+
+const PopupCase kPopups[] = {
+    {"message",
+     [](QWidget* w) {
+         if (auto* b = buttonWithRole(w, QMessageBox::AcceptRole)) b->click();
+     },
+     [](const std::string&) { return ui::messagePopup("Error", "Start RPM is 0") == 0; }},
+    {"confirm",
+     [](QWidget* w) {
+         if (auto* b = buttonWithRole(w, QMessageBox::YesRole)) b->click();
+     },
+     [](const std::string&) {
+         return ui::confirmPopup("Leave", "Leave the test?", "Leave", "Stay") == ui::ANSWER_YES;
+     }},
+    {"prompt",
+     [](QWidget* w) {
+         if (auto* edit = w->findChild<QLineEdit*>()) edit->setText(QStringLiteral("Kart 125"));
+         if (auto* box = w->findChild<QDialogButtonBox*>())
+             box->button(QDialogButtonBox::Ok)->click();
+     },
+     [](const std::string&) {
+         std::string name;
+         return ui::promptPopup("Engine", "Engine name", 20, name) == 0 && name == "Kart 125";
+     }},
+    {"file select",
+     [](QWidget* w) {
+         // The dialog fills its list in the background: typed and accepted until it takes it.
+         if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+             name->setText(QStringLiteral("a.crv"));
+         if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->accept();
+     },
+     [](const std::string& folder) {
+         ui::FileSelectRequest r;
+         r.startFolder = folder;
+         r.defaultName = "*.crv";
+         r.title = "Open curve";
+         r.mode = ui::FILE_LOAD;
+         std::string path;
+         return ui::fileSelectPopup(r, path) == ui::FILE_EXISTING && path == folder + "/a.crv";
+     }},
+};
+
+} // namespace
+
+// A popup opens over the active panel and is kept above it by the window system. That panel may
+// be discarded just before (its notice to the screen still on the way, as when a settings panel
+// closes and then says what is wrong) or while the popup is up: the popup stays, takes its
+// answer and hands it back.
+TEST_F(QtPopups, PopupOutlivesThePanelItOpenedOver) {
+    enum Fate { Kept, DiscardedFirst, DiscardedWhileUp };
+    std::ofstream(tempPath("a.crv")) << "x";
+    for (const PopupCase& c : kPopups)
+        for (const Fate fate : {Kept, DiscardedFirst, DiscardedWhileUp}) {
+            SCOPED_TRACE(std::string(c.name) + ", panel " +
+                         (fate == Kept             ? "kept"
+                          : fate == DiscardedFirst ? "discarded first"
+                                                   : "discarded while up"));
+            const int p = ui::loadPanel(0, "allkinds.uir", 3);
+            ASSERT_GT(p, 0);
+            ui::displayPanel(p);
+            pump();
+            QPointer<QWidget> win = ui::qt::Gui::instance()->window(p);
+            ASSERT_NE(win, nullptr);
+            win->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == win; }));
+            if (fate == DiscardedFirst) ui::discardPanel(p);
+
+            // A discarded panel's popup is answered once the panel's window is really gone.
+            bool over = false, goneWhileUp = false;
+            QElapsedTimer clock;
+            clock.start();
+            QTimer operatorHand;
+            QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+                QWidget* dlg = QApplication::activeModalWidget();
+                if (!dlg) return;
+                if (fate == Kept) {
+                    over = dlg->windowHandle() &&
+                           dlg->windowHandle()->transientParent() == win->windowHandle();
+                } else if (fate == DiscardedWhileUp && ui::read::panel(p).valid) {
+                    ui::discardPanel(p);
+                    return;
+                } else if (win && clock.elapsed() < 3000) {
+                    return;
+                }
+                goneWhileUp = !win;
+                c.answer(dlg);
+            });
+            operatorHand.start(20);
+            EXPECT_TRUE(c.run(tmp_));
+            operatorHand.stop();
+            if (fate == Kept) {
+                EXPECT_TRUE(over);
+                ui::discardPanel(p);
+            } else {
+                EXPECT_TRUE(goneWhileUp);
+            }
+        }
 }

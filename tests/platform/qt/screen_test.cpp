@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
@@ -231,4 +232,103 @@ TEST_F(QtScreen, ChildPanelStaysAboveTheMainScreen) {
     EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
     EXPECT_EQ(main->windowHandle()->transientParent(), nullptr);
     ui::discardPanel(child);
+}
+
+namespace {
+
+int commitsOf(int ctrl) {
+    return static_cast<int>(events().of(ctrl, ui::EVENT_COMMIT).size());
+}
+
+bool checkedInModel(int panel, int ctrl) {
+    int v = 0;
+    ui::getCtrlVal(panel, ctrl, v);
+    return v != 0;
+}
+
+// Asks the button's accessibility interface for an action; false when it offers none such.
+bool doAccessibleAction(QAbstractButton* b, const QString& action) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    if (!a || !a->actionInterface() || !a->actionInterface()->actionNames().contains(action))
+        return false;
+    a->actionInterface()->doAction(action);
+    return true;
+}
+
+} // namespace
+
+// A check box, radio button or toggle button tells the program of each change of its state
+// once, whatever made it; a state the program sets itself is never told back to it.
+TEST_F(QtScreen, TwoStateControlsCommitEachChangeOnceFromEverySource) {
+    struct Source {
+        const char* name;
+        std::function<bool(QAbstractButton*)> act; // false: the control offers no such way
+        bool everyControl = true;                  // every two-state control offers it
+    };
+    const Source sources[] = {
+        {"accessibility toggle",
+         [](QAbstractButton* b) {
+             return doAccessibleAction(b, QAccessibleActionInterface::toggleAction());
+         }},
+        {"accessibility press",
+         [](QAbstractButton* b) {
+             return doAccessibleAction(b, QAccessibleActionInterface::pressAction());
+         },
+         false},
+        {"space key",
+         [](QAbstractButton* b) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+             QApplication::sendEvent(b, &press);
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier,
+                               QStringLiteral(" "));
+             QApplication::sendEvent(b, &release);
+             return true;
+         }},
+        {"mouse",
+         [](QAbstractButton* b) {
+             const QPointF at(b->width() / 2.0, b->height() / 2.0);
+             mouse(b, QEvent::MouseButtonPress, at);
+             mouse(b, QEvent::MouseButtonRelease, at);
+             return true;
+         }},
+    };
+    for (const int ctrl : {12, 13, 14}) { // toggle button, check box, radio button
+        auto* b = widget<QAbstractButton>(ctrl);
+        ASSERT_NE(b, nullptr) << ctrl;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        for (const Source& src : sources) {
+            SCOPED_TRACE(std::to_string(ctrl) + " by " + src.name);
+            const bool was = checkedInModel(panel_, ctrl);
+            events().clear();
+            if (!src.act(b)) {
+                EXPECT_FALSE(src.everyControl) << "not offered";
+                continue;
+            }
+            ASSERT_TRUE(waitFor([&] { return commitsOf(ctrl) > 0; }));
+            pump(30);
+            EXPECT_EQ(commitsOf(ctrl), 1);
+            EXPECT_EQ(checkedInModel(panel_, ctrl), !was);
+            EXPECT_EQ(b->isChecked(), !was);
+            EXPECT_EQ(a->state().checked, !was);
+        }
+
+        SCOPED_TRACE(std::to_string(ctrl) + " set by the program");
+        events().clear();
+        const bool now = !checkedInModel(panel_, ctrl);
+        ui::setCtrlVal(panel_, ctrl, now ? 1 : 0);
+        pump(30);
+        EXPECT_EQ(b->isChecked(), now);
+        EXPECT_EQ(commitsOf(ctrl), 0);
+
+        // An indicator shows the program's state only.
+        ui::setCtrlAttribute(panel_, ctrl, ui::ATTR_CTRL_MODE, ui::MODE_INDICATOR);
+        pump();
+        doAccessibleAction(b, QAccessibleActionInterface::toggleAction());
+        pump(30);
+        EXPECT_EQ(b->isChecked(), now);
+        EXPECT_EQ(checkedInModel(panel_, ctrl), now);
+        EXPECT_EQ(commitsOf(ctrl), 0);
+        ui::setCtrlAttribute(panel_, ctrl, ui::ATTR_CTRL_MODE, ui::MODE_NORMAL);
+    }
 }

@@ -8,8 +8,13 @@
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "platform/clock/clock.h"
+#include "platform/qt/qtgui.h"
 #include "platform/qt/qtui.h"
 #include "support/wait.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <chrono>
 #include <cstdlib>
@@ -93,6 +98,50 @@ TEST_F(PowerTestsQt, AnAutomaticTestRunsFromTheMenuToTheCurveOnTheGraph) {
         EXPECT_NEAR(AutoTest[i].Revolutions, 2000.0 + 500.0 * i, 75.0);
         EXPECT_NEAR(AutoTest[i].Torque, ExpectedTorque(AutoTest[i].Revolutions), 4.0);
     }
+}
+
+// Fresh settings (every speed 0) are closed: the panel goes and a message says what is missing,
+// over a panel that is no longer there.
+TEST_F(PowerTestsQt, ClosingFreshSettingsTellsWhatIsMissingAndTheProgramRunsOn) {
+    std::string told;
+    std::thread operatorThread([&] {
+        ASSERT_TRUE(
+            testsupport::waitUntil([] { return ComStatus == 1 && MainMenuBarHandle > 0; }, 30.0));
+        ui::input::pickMenuItem(MainMenuBarHandle, kMenuAutoTestSettings);
+        ASSERT_TRUE(testsupport::waitUntil([] { return AutoTestPanelHandle != 0; }, 10.0));
+        // As the operator finds it: the settings window in front, taking the input.
+        const int settings = AutoTestPanelHandle;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [settings] {
+                return ui::qt::Gui::call<bool>(
+                    [settings] {
+                        QWidget* w = ui::qt::Gui::instance()->window(settings);
+                        return w && QApplication::activeWindow() == w;
+                    },
+                    false);
+            },
+            10.0));
+        ui::input::commit(settings, kAtsCloseButton);
+        ASSERT_TRUE(testsupport::waitUntil([] { return AutoTestPanelHandle == 0; }, 10.0));
+        // The operator reads the message and presses OK.
+        const auto answer = [&] {
+            return ui::qt::Gui::call<bool>(
+                [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box) return false;
+                    told = box->text().toStdString();
+                    box->button(QMessageBox::Ok)->click();
+                    return true;
+                },
+                false);
+        };
+        EXPECT_TRUE(testsupport::waitUntil(answer, 10.0));
+        std::this_thread::sleep_for(300ms);
+        ui::input::commit(vermbpanl, kMainQuitButton);
+    });
+    EXPECT_EQ(VermbankMain(), 0);
+    operatorThread.join();
+    EXPECT_EQ(told, "Every setting must be above 0");
 }
 
 } // namespace
