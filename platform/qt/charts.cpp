@@ -215,11 +215,24 @@ class GraphHost : public CtrlHost {
         view_->scene()->update();
     }
 
+    // A cosmetic pen is one printer dot wide: on paper the curves get a real width instead.
+    void onPaper(bool on, double minPen) override {
+        for (auto& [handle, line] : lines_) {
+            QPen pen = line.screenPen;
+            if (on) {
+                pen.setCosmetic(false);
+                pen.setWidthF(std::max(pen.widthF(), minPen));
+            }
+            line.series->setPen(pen);
+        }
+    }
+
   private:
     struct Line {
         QLineSeries* series = nullptr;
         std::vector<double> x, y;
         int yAxis = AXIS_LEFT_Y;
+        QPen screenPen;
     };
 
     void syncPlots(const read::GraphState& g) {
@@ -243,6 +256,7 @@ class GraphHost : public CtrlHost {
             }
             QPen pen(toColor(pl.color), std::max(1, pl.thickness), penStyle(pl.style));
             pen.setCosmetic(true);
+            line.screenPen = pen;
             if (line.series->pen() != pen) line.series->setPen(pen);
             if (line.x != pl.x || line.y != pl.y) {
                 line.x = pl.x;
