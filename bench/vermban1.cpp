@@ -443,6 +443,9 @@ int ResizePanel(int panel, int centre) {
     if (ui::getPanelAttribute(panel, ui::ATTR_WIDTH, width) < 0 ||
         ui::getPanelAttribute(panel, ui::ATTR_HEIGHT, height) < 0)
         return 0;
+    // The controls shrink and grow with the window, or a smaller display cuts them off at its
+    // right and bottom edges (a 900-pixel report window at 882 cut its Close button).
+    ui::setPanelAttribute(panel, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
     ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, conv::toInt<int>(myPanel.Scale * height));
     ui::setPanelAttribute(panel, ui::ATTR_WIDTH, conv::toInt<int>(myPanel.Scale * width));
     if (centre != 0) {
