@@ -266,11 +266,7 @@ void SetupPrintPage1() {
     // The graph.
     ui::deleteGraphPlot(p, kPrn1Graph, -1);
     PlotReportGraph(p, kPrn1Graph);
-    ui::setAxisScalingMode(p, kPrn1Graph, ui::AXIS_X, ui::SCALE_MANUAL, ReportXMin, ReportXMax);
-    ui::setAxisScalingMode(p, kPrn1Graph, ui::AXIS_LEFT_Y, ui::SCALE_MANUAL, ReportLeftMin,
-                           ReportLeftMax);
-    ui::setAxisScalingMode(p, kPrn1Graph, ui::AXIS_RIGHT_Y, ui::SCALE_MANUAL, ReportRightMin,
-                           ReportRightMax);
+    SetReportAxes(p, kPrn1Graph);
     std::string torque, power;
     ui::getCtrlVal(Tab1, kTab1TorqueUnit1, torque);
     ui::getCtrlVal(Tab1, kTab1PowerUnit1, power);
@@ -397,8 +393,9 @@ void SetupPrintPage2() {
 
 void SetupPrintPage3() {
     ApplyCaptionRule(printpanel2, Page3Txt);
-    // A table cannot scroll its last rows to the top, so the continuation drops the rows page 2
-    // printed and starts with row 38 (its number column keeps the point numbers).
+    // A table cannot scroll its last rows to the top, so each continuation drops the rows the
+    // page before printed: the next starts with row 38, 75, ... (its number column keeps the
+    // point numbers).
     ui::deleteTableRows(printpanel2, kPrn2Table, 1, kPrn2RowsPerPage);
     ui::setCtrlAttribute(printpanel2, kPrn2Table, ui::ATTR_FIRST_VISIBLE_ROW, 1);
 }
@@ -416,9 +413,10 @@ int PRINTREP(int, int, void*, int) {
     // every page goes where the operator chose.
     std::vector<ui::PrintPage> pages = {{printpanel, 0}};
     if (PrintNumericValues != 0) {
-        pages.push_back({printpanel2, 1});
-        if (std::clamp(ArrayEnd.load(), 0, kAutoTestPoints) > kPrn2RowsPerPage)
-            pages.push_back({printpanel2, kPrn2RowsPerPage + 1});
+        // Page 2, then as many continuations as the rows need; a page's tag is its first row.
+        const int rows = std::clamp(ArrayEnd.load(), 0, kAutoTestPoints);
+        for (int first = 1; first == 1 || first <= rows; first += kPrn2RowsPerPage)
+            pages.push_back({printpanel2, first});
     }
     ui::PrintOptions options;
     options.withDialog = true;

@@ -13,6 +13,7 @@
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
+#include "platform/maths/maths.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/autotest.h"
@@ -224,6 +225,22 @@ void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressu
     }
 }
 
+void SetReportAxes(int panel, int graph) {
+    const struct {
+        int axis;
+        double lo, hi;
+    } axes[] = {{ui::AXIS_X, ReportXMin, ReportXMax},
+                {ui::AXIS_LEFT_Y, ReportLeftMin, ReportLeftMax},
+                {ui::AXIS_RIGHT_Y, ReportRightMin, ReportRightMax}};
+    for (const auto& a : axes) {
+        if (!(a.lo < a.hi)) continue;
+        // Divided at the round step, so that every division line carries a round number.
+        const maths::AxisTicks t = maths::niceAxis(a.lo, a.hi, ui::AUTO_SCALE_DIVISIONS, true);
+        ui::setAxisScalingMode(panel, graph, a.axis, ui::SCALE_MANUAL, t.min, t.max);
+        ui::setAxisAttribute(panel, graph, a.axis, ui::ATTR_AXIS_DIVISIONS, t.divisions);
+    }
+}
+
 void PlotReportGraph(int panel, int graph) {
     const int n = static_cast<int>(ReportRpm.size());
     if (n == 0) return;
@@ -419,6 +436,7 @@ bool LoadReportWindow() {
     return true;
 }
 
+// The main graph's ranges, rounded out to round steps where a zoom left odd ends.
 void TakeMainGraphRanges() {
     double* ranges[3][2] = {{&ReportXMin, &ReportXMax},
                             {&ReportLeftMin, &ReportLeftMax},
@@ -427,10 +445,11 @@ void TakeMainGraphRanges() {
     for (int a = 0; a < 3; ++a) {
         double lo = 0, hi = 0;
         if (ui::getAxisRange(vermbpanl, kMainGraph, axes[a], lo, hi) < 0) continue;
-        *ranges[a][0] = lo;
-        *ranges[a][1] = hi;
-        ui::setAxisScalingMode(Tab1, kTab1Graph, axes[a], ui::SCALE_MANUAL, lo, hi);
+        const maths::AxisTicks t = maths::niceAxis(lo, hi, ui::AUTO_SCALE_DIVISIONS, true);
+        *ranges[a][0] = t.min;
+        *ranges[a][1] = t.max;
     }
+    SetReportAxes(Tab1, kTab1Graph);
 }
 
 void TakeUnitTexts() {

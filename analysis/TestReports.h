@@ -82,6 +82,9 @@ void ChangeLayoutForPrinting2();
 void PlotReportCurve();
 // Torque (left axis, blue) and power (right axis, red, thicker) as the report plotted them.
 void PlotReportGraph(int panel, int graph);
+// The three axes of a report graph at the ranges taken from the main graph, divided at round
+// steps.
+void SetReportAxes(int panel, int graph);
 void FillTestResultBox();
 void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressure,
                      double* maxTemperature);
@@ -104,6 +107,7 @@ int ReadCompanyInfo();
 int PRINTREP(int menuBar, int menuItem, void* callbackData, int panel);
 void SetupPrintPage1();
 void SetupPrintPage2();
+// The next continuation of page 2: its caption, and the table without the rows printed so far.
 void SetupPrintPage3();
 void SetPrinterDefaults();
 void BenamingenAfdrukRapport(int page);

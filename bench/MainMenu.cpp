@@ -111,25 +111,6 @@ void DimUnbuiltItems() {
 
 // ---- relabelling what is open ----
 
-std::vector<std::string> RecorderStates() {
-    return {RecIndRealTime, RecIndRecording, RecIndPause, RecIndPlay, RecIndDblSpeed, RecIndNoData};
-}
-
-// The recorder's state shown on the index display comes out of a text buffer: the buffers take
-// the new language, and what was shown from them follows.
-void RelabelMainScreen(const char* file) {
-    std::string label;
-    ui::getCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, label);
-    const std::vector<std::string> before = RecorderStates();
-    BenamingenHoofdscherm(file);
-    const std::vector<std::string> after = RecorderStates();
-    for (std::size_t i = 0; i < before.size(); ++i)
-        if (before[i] == label) {
-            ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, after[i]);
-            break;
-        }
-}
-
 // Every window with texts of its own that can be open while the menu is usable follows the
 // switch, not only the main screen (the windows that run alone dim the menu). Each filler reads
 // the stored choice, so this runs after it has been stored.
@@ -151,7 +132,7 @@ int SwitchLanguage(int item) {
     for (const Language& l : kLanguages)
         if (l.item == item) file = l.file;
     if (file == nullptr) return 0;
-    RelabelMainScreen(file);
+    BenamingenHoofdscherm(file);
     if (!WriteLanguageSett(file)) ReportNotSaved(kConfigFile, "The language choice is");
     RelabelOpenPanels();
     SetSettingsForMenubar();

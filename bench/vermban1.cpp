@@ -37,6 +37,7 @@
 #include "testprograms/CurveGraph.h"
 #include "testprograms/DurationTest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,9 @@ int ResizePanel(int panel, int centre) {
     if (ui::getPanelAttribute(panel, ui::ATTR_WIDTH, width) < 0 ||
         ui::getPanelAttribute(panel, ui::ATTR_HEIGHT, height) < 0)
         return 0;
+    // The controls shrink and grow with the window, or a smaller display cuts them off at its
+    // right and bottom edges (a 900-pixel report window at 882 cut its Close button).
+    ui::setPanelAttribute(panel, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
     ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, conv::toInt<int>(myPanel.Scale * height));
     ui::setPanelAttribute(panel, ui::ATTR_WIDTH, conv::toInt<int>(myPanel.Scale * width));
     if (centre != 0) {
@@ -505,6 +509,14 @@ void PlotLogo(int panel) {
 }
 
 // ---- main-screen texts ----
+
+namespace {
+
+std::vector<std::string> RecorderStates() {
+    return {RecIndRealTime, RecIndRecording, RecIndPause, RecIndPlay, RecIndDblSpeed, RecIndNoData};
+}
+
+} // namespace
 
 void BenamingenHoofdscherm(const char* path) {
     const std::string file = path != nullptr ? path : "";
@@ -569,8 +581,19 @@ void BenamingenHoofdscherm(const char* path) {
     int pidDimmed = 0;
     const bool pidKnown =
         ui::getMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
+    // The recorder's state on the index display's label comes out of a state buffer: the
+    // buffers take the language, and the label follows, at start-up as at a switch. A label
+    // that is none of them is the panel file's own, shown before any state: real time.
+    std::string label;
+    ui::getCtrlAttribute(p, kRecIndex, ui::ATTR_LABEL_TEXT, label);
+    const std::vector<std::string> before = RecorderStates();
+    const std::size_t shown =
+        static_cast<std::size_t>(std::find(before.begin(), before.end(), label) - before.begin());
     FillLanguageTexts(file, kLangLimit82, texts);
     if (pidKnown) ui::setMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed);
+    const std::vector<std::string> after = RecorderStates();
+    ui::setCtrlAttribute(p, kRecIndex, ui::ATTR_LABEL_TEXT,
+                         after[shown < after.size() ? shown : 0]);
 }
 
 void ResetStartUpState() {

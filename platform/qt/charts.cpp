@@ -1,6 +1,7 @@
 // Graphs (x/y plots on a left and a right y axis, two cursors the operator drags) and strip
 // charts (traces that scroll as points arrive): graphs on Qt Charts, strip charts painted.
 
+#include "platform/maths/maths.h"
 #include "platform/qt/qtgui.h"
 
 #include <QChart>
@@ -61,6 +62,26 @@ void styleAxis(QValueAxis* ax, const QColor& ink) {
 void setRange(QValueAxis* ax, double lo, double hi) {
     if (!(hi > lo)) hi = lo + 1;
     if (ax->min() != lo || ax->max() != hi) ax->setRange(lo, hi);
+}
+
+// An axis is numbered at round steps (1, 2 or 5 times a power of ten), as many as fit beside the
+// plot (`room`). Manual divisions that already split the range into round steps are kept as
+// asked; others (800 rpm a division) give way to the round step nearest their count.
+void number(QValueAxis* ax, const read::Axis& a, int room) {
+    const double lo = ax->min(), hi = ax->max();
+    if (a.mode != SCALE_AUTO && a.divisions >= 1 && a.divisions <= room) {
+        const double step = (hi - lo) / a.divisions;
+        if (std::abs(maths::niceStep(step) - step) <= step * 1e-9) {
+            ax->setTickType(QValueAxis::TicksFixed);
+            ax->setTickCount(a.divisions + 1);
+            return;
+        }
+    }
+    const int want = a.mode == SCALE_AUTO ? AUTO_SCALE_DIVISIONS : std::max(a.divisions, 5);
+    const maths::AxisTicks t = maths::niceAxis(lo, hi, std::min(want, room), false);
+    ax->setTickType(QValueAxis::TicksDynamic);
+    ax->setTickAnchor(t.first);
+    ax->setTickInterval(t.step);
 }
 
 // ---- graph ----
@@ -162,17 +183,8 @@ class GraphHost : public CtrlHost {
             QValueAxis* ax = axes_[i];
             styleAxis(ax, ink);
             setRange(ax, a.min, a.max);
-            // The divisions asked for, as far as their numbers still fit beside the plot.
             const int room = i == AXIS_X ? (width() - 80) / 36 : (height() - 50) / 18;
-            int div = std::clamp(a.divisions, 1, 50);
-            // Fewer divisions that still split the axis evenly: 10 becomes 5, not 9.
-            while (div > std::max(1, room)) {
-                int d = std::max(1, room);
-                while (a.divisions % d)
-                    --d;
-                div = d;
-            }
-            ax->setTickCount(div + 1);
+            number(ax, a, std::max(1, room));
             ax->setGridLineVisible(a.grid);
             ax->setTitleText(toQt(a.name));
             ax->setVisible(a.visible);
@@ -203,11 +215,24 @@ class GraphHost : public CtrlHost {
         view_->scene()->update();
     }
 
+    // A cosmetic pen is one printer dot wide: on paper the curves get a real width instead.
+    void onPaper(bool on, double minPen) override {
+        for (auto& [handle, line] : lines_) {
+            QPen pen = line.screenPen;
+            if (on) {
+                pen.setCosmetic(false);
+                pen.setWidthF(std::max(pen.widthF(), minPen));
+            }
+            line.series->setPen(pen);
+        }
+    }
+
   private:
     struct Line {
         QLineSeries* series = nullptr;
         std::vector<double> x, y;
         int yAxis = AXIS_LEFT_Y;
+        QPen screenPen;
     };
 
     void syncPlots(const read::GraphState& g) {
@@ -231,6 +256,7 @@ class GraphHost : public CtrlHost {
             }
             QPen pen(toColor(pl.color), std::max(1, pl.thickness), penStyle(pl.style));
             pen.setCosmetic(true);
+            line.screenPen = pen;
             if (line.series->pen() != pen) line.series->setPen(pen);
             if (line.x != pl.x || line.y != pl.y) {
                 line.x = pl.x;

@@ -2,6 +2,7 @@
 // so they read from across a test cell: a bezel in the control's colour, the colour ramp as a
 // band along the scale, numbered ticks, a thick needle and the value in large digits.
 
+#include "platform/maths/maths.h"
 #include "platform/qt/qtgui.h"
 
 #include <QFontMetricsF>
@@ -21,20 +22,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Tick step of 1, 2 or 5 times a power of ten giving about `want` divisions.
+// Tick step of 1, 2 or 5 times a power of ten giving at most `want` divisions.
 double niceStep(double range, int want) {
-    if (!(range > 0)) return 1;
-    const double raw = range / want;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / mag;
-    return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * mag;
+    return range > 0 ? maths::niceStep(range / want) : 1;
 }
 
-// The next 1-2-5 step above `step`.
 double coarser(double step) {
-    const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    const double f = step / mag;
-    return (f < 1.5 ? 2 : f < 3.5 ? 5 : 10) * mag;
+    return maths::coarserStep(step);
 }
 
 QString tickText(double v, double step) {

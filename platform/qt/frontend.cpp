@@ -79,10 +79,13 @@ class QtFrontEnd : public FrontEnd {
     Size maxPanelSize() override { return {metrics().maxW.load(), metrics().maxH.load()}; }
     Size workArea() override { return {metrics().workW.load(), metrics().workH.load()}; }
     int menuBarHeight() override { return metrics().menuBarH; }
+    // A label of several lines is as wide as its widest line.
     int textWidth(const std::string& text) override {
-        int w = 0;
-        for (char ch : text)
-            w += metrics().charW[static_cast<unsigned char>(ch)];
+        int w = 0, line = 0;
+        for (char ch : text) {
+            line = ch == '\n' ? 0 : line + metrics().charW[static_cast<unsigned char>(ch)];
+            w = std::max(w, line);
+        }
         return w;
     }
     int textHeight() override { return metrics().textH; }

@@ -74,6 +74,17 @@ QImage Gui::ctrlImage(int panel, int ctrl, bool includeLabel) {
 
 namespace {
 
+// The thinnest curve that still reads on paper (half a millimetre, and a little to spare).
+constexpr double kMinLineMm = 0.6;
+
+// Every control on the panel, its child panels' and tab pages' included.
+std::vector<CtrlHost*> hostsOf(PanelArea* a) {
+    std::vector<CtrlHost*> out;
+    for (QWidget* w : a->findChildren<QWidget*>())
+        if (auto* h = dynamic_cast<CtrlHost*>(w)) out.push_back(h);
+    return out;
+}
+
 // Draws one panel onto the printer's current page.
 void drawPanelPage(QPainter& p, QPrinter& printer, PanelArea* a, bool scaleToPage) {
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -82,6 +93,11 @@ void drawPanelPage(QPainter& p, QPrinter& printer, PanelArea* a, bool scaleToPag
     double s = printer.resolution() / 96.0;
     if (scaleToPage || src.width() * s > page.width() || src.height() * s > page.height())
         s = std::min(page.width() / src.width(), page.height() / src.height());
+    // Printer pixels per millimetre over printer pixels per panel pixel.
+    const double minPen = kMinLineMm * printer.resolution() / 25.4 / s;
+    const std::vector<CtrlHost*> hosts = hostsOf(a);
+    for (CtrlHost* h : hosts)
+        h->onPaper(true, minPen);
     // Rendered straight onto a printer, widgets come out as one huge bitmap; recorded as a
     // picture first, texts stay texts and lines stay lines.
     QPicture picture;
@@ -100,6 +116,8 @@ void drawPanelPage(QPainter& p, QPrinter& printer, PanelArea* a, bool scaleToPag
         rec.end();
         a->setStyleSheet(screenSheet);
     }
+    for (CtrlHost* h : hosts)
+        h->onPaper(false, 0);
     p.save();
     // A picture plays back scaled from its own resolution to the printer's: take that out.
     p.scale(s * picture.logicalDpiX() / printer.logicalDpiX(),

@@ -57,6 +57,9 @@ class CtrlHost : public QWidget {
     void setFromOutside(double v);
     // The traces a strip chart shows (nullptr for other kinds).
     virtual const read::StripChartState* shownStrip() const { return nullptr; }
+    // Before (true) and after (false) the control is drawn on paper, where what only helps on
+    // the screen stays off and a line is at least `minPen` panel pixels wide.
+    virtual void onPaper(bool, double /*minPen*/) {}
 
   protected:
     virtual void applyKind(const read::ControlState& s, bool first) = 0;

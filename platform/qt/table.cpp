@@ -4,6 +4,7 @@
 #include "platform/qt/qtgui.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -92,6 +93,24 @@ class TableHost : public CtrlHost {
                                                  QAbstractItemView::EditKeyPressed |
                                                  QAbstractItemView::AnyKeyPressed
                                            : QAbstractItemView::NoEditTriggers);
+        applying_ = false;
+    }
+
+    // Paper shows the table's own columns only: no row numbers beside its number column and
+    // no highlight of the cell the screen had chosen.
+    void onPaper(bool on, double) override {
+        applying_ = true;
+        table_->verticalHeader()->setVisible(!on);
+        if (on) {
+            table_->clearSelection();
+        } else if (table_->currentIndex().isValid()) {
+            table_->selectionModel()->select(table_->currentIndex(),
+                                             QItemSelectionModel::ClearAndSelect);
+        }
+        // The viewport takes the header's room at once, not at the next event loop turn.
+        table_->updateGeometry();
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(table_, &layout);
         applying_ = false;
     }
 

@@ -1,5 +1,6 @@
 // Graphs (plots, axes, cursors), strip charts and canvases.
 
+#include "platform/maths/maths.h"
 #include "platform/ui/model.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ bool axisOk(int axis) {
 }
 
 // The range an axis shows: its own in manual mode; in automatic mode the span of the data on it
-// (the last range when it carries no data).
+// rounded out to a round step, so that its numbers read 2800, 3000, ... and not the extremes
+// of a measurement (the last range when it carries no data).
 void shownRange(const read::GraphState& g, int axis, double& lo, double& hi) {
     const read::Axis& a = g.axes[axis];
     lo = a.min;
@@ -61,13 +63,9 @@ void shownRange(const read::GraphState& g, int axis, double& lo, double& hi) {
             }
     }
     if (mn > mx) return;
-    if (mn == mx) {
-        double pad = mn == 0 ? 1.0 : std::fabs(mn) * 0.1;
-        mn -= pad;
-        mx += pad;
-    }
-    lo = mn;
-    hi = mx;
+    const maths::AxisTicks t = maths::niceAxis(mn, mx, AUTO_SCALE_DIVISIONS, true);
+    lo = t.min;
+    hi = t.max;
 }
 
 std::mutex bitmapMutex;

@@ -278,17 +278,35 @@ int setPanelAttribute(int panel, int attr, double value) {
         Size max = f ? f->maxPanelSize() : Size{0, 0};
         int limit = attr == ATTR_WIDTH ? max.width : max.height;
         int granted = limit > 0 ? std::min(iv, limit) : iv;
-        return withPanel(panel, [&](Panel& q) {
+        double sx = 1.0, sy = 1.0;
+        std::vector<int> pages;
+        const int rc = withPanel(panel, [&](Panel& q) {
             double& dim = attr == ATTR_WIDTH ? q.fWidth : q.fHeight;
             double ratio = granted / dim;
             dim = granted;
-            if (q.s.scaleContents)
-                scalePanelContents(q, attr == ATTR_WIDTH ? ratio : 1.0,
-                                   attr == ATTR_HEIGHT ? ratio : 1.0);
+            if (q.s.scaleContents) {
+                (attr == ATTR_WIDTH ? sx : sy) = ratio;
+                scalePanelContents(q, sx, sy);
+                for (auto& c : q.byId)
+                    if (c && c->s.kind == KIND_TAB)
+                        pages.insert(pages.end(), c->s.tabPages.begin(), c->s.tabPages.end());
+            }
             syncPanelGeometry(q);
             markPanelDirty(q);
             return OK;
         });
+        // A tab control's pages are panels of their own: they scale with the tab that holds
+        // them, or their controls stand beyond the smaller tab.
+        for (int h : pages)
+            if (auto page = findPanel(h)) {
+                std::lock_guard lk(page->m);
+                page->fWidth *= sx;
+                page->fHeight *= sy;
+                scalePanelContents(*page, sx, sy);
+                syncPanelGeometry(*page);
+                markPanelDirty(*page);
+            }
+        return rc;
     }
     case ATTR_VISIBLE:
         return iv ? displayPanel(panel) : hidePanel(panel);

@@ -80,6 +80,8 @@ constexpr int AXIS_RIGHT_Y = 2;
 // axis scaling modes; these equal the curve graph settings' own 0/1
 constexpr int SCALE_MANUAL = 0;
 constexpr int SCALE_AUTO = 1;
+// Automatic scaling rounds the data's span out to a round step in at most this many divisions.
+constexpr int AUTO_SCALE_DIVISIONS = 12;
 
 // plot line styles (ATTR_PLOT_STYLE)
 constexpr int LINE_SOLID = 0;

@@ -72,6 +72,30 @@ TEST_F(CurveGraph, LoadAsksInTheCurveFolderAndACancelChangesNothing) {
     EXPECT_TRUE(messages().empty());
 }
 
+// A loaded curve scales the graphs to itself, between round numbers that hold every point: not
+// from 2999.7 to 5000.9 rpm in steps of 200.12.
+TEST_F(CurveGraph, ALoadedCurveIsShownBetweenRoundNumbers) {
+    spec_.rows = {Row(0, 2999.7, 140.2, 44.6, 1.0), Row(1, 4000.3, 147.0, 61.6, 1.0),
+                  Row(2, 5000.9, 141.0, 74.3, 1.0)};
+    writeFile("Curves/run.CRV", CurveFileText(spec_));
+    answerFile(path("Curves/run.CRV"));
+    press(vermbpanl, kMainCurveLoad);
+    ASSERT_EQ(ArrayEnd, 3);
+    for (auto [panel, ctrl] : {std::pair{vermbpanl, kMainGraph}, {plotgraphpanl, kPrintGraph}}) {
+        const ui::read::GraphState g = graph(panel, ctrl);
+        const struct {
+            int axis;
+            double min, max;
+        } want[] = {
+            {ui::AXIS_X, 2800, 5200}, {ui::AXIS_LEFT_Y, 140, 147}, {ui::AXIS_RIGHT_Y, 40, 75}};
+        for (const auto& w : want) {
+            EXPECT_EQ(g.axes[w.axis].mode, ui::SCALE_AUTO);
+            EXPECT_DOUBLE_EQ(g.axes[w.axis].min, w.min) << panel << " axis " << w.axis;
+            EXPECT_DOUBLE_EQ(g.axes[w.axis].max, w.max) << panel << " axis " << w.axis;
+        }
+    }
+}
+
 TEST_F(CurveGraph, SaveWritesTheFileAndFreesTheUnitButtonsOnlyWhenWritten) {
     loadCurve();
     Disable_Buttons_Unity_Change();

@@ -6,6 +6,7 @@
 #include "platform/ini/ini.h"
 
 #include <filesystem>
+#include <numeric>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,16 +240,25 @@ TEST_F(PrintSettings, ALineBreakInALetterheadTextIsRefused) {
     EXPECT_NE(messages()[0].text.find("line break"), std::string::npos);
 }
 
-// Records the point number in the first row of page 2's table at each printed page.
+// Records the point number in the first row of page 2's table at each printed page, and the
+// point numbers of every row that the page's table has room for.
 class PageFrontEnd : public ui::ScriptedFrontEnd {
   public:
     int printPanel(int panel, const ui::PrintOptions& options) override {
         std::string first = "0";
         ui::getTableCellVal(panel, kPrn2Table, {1, 1}, first);
         firstRows.push_back(std::atoi(first.c_str()));
+        int rows = 0;
+        if (ui::getNumTableRows(panel, kPrn2Table, rows) >= 0)
+            for (int r = 1; r <= std::min(rows, kPrn2RowsPerPage); ++r) {
+                std::string number;
+                ui::getTableCellVal(panel, kPrn2Table, {r, 1}, number);
+                printedPoints.push_back(std::atoi(number.c_str()));
+            }
         return ScriptedFrontEnd::printPanel(panel, options);
     }
     std::vector<int> firstRows;
+    std::vector<int> printedPoints;
 };
 
 class Printing : public ReportFixture {
@@ -261,21 +271,31 @@ class Printing : public ReportFixture {
     std::shared_ptr<PageFrontEnd> fe_;
 };
 
+// Page 1, then page 2 once for every 37 rows.
+std::vector<int> PagesFor(int rows) {
+    std::vector<int> pages = {kPrintPage1Panel, kPrintPage2Panel};
+    for (int first = 38; first <= rows; first += 37)
+        pages.push_back(kPrintPage2Panel);
+    return pages;
+}
+
 TEST_F(Printing, PagesFollowTheOptionsAndTheNumberOfPoints) {
     const struct {
         int points, numeric;
         std::vector<int> pages; // panel numbers printed
         std::vector<int> firstRows;
     } cases[] = {
-        {37, 0, {kPrintPage1Panel}, {}},
-        {37, 1, {kPrintPage1Panel, kPrintPage2Panel}, {1}},
-        {38, 1, {kPrintPage1Panel, kPrintPage2Panel, kPrintPage2Panel}, {1, 38}},
+        {37, 0, {kPrintPage1Panel}, {}},    {37, 1, PagesFor(37), {1}},
+        {38, 1, PagesFor(38), {1, 38}},     {74, 1, PagesFor(74), {1, 38}},
+        {75, 1, PagesFor(75), {1, 38, 75}}, {120, 1, PagesFor(120), {1, 38, 75, 112}},
+        {2000, 1, PagesFor(2000), {}},
     };
     for (const auto& c : cases) {
         SetCurve(c.points);
         PrintNumericValues = c.numeric;
         openReport();
         fe_->firstRows.clear();
+        fe_->printedPoints.clear();
         fe_->queuePrintDialog(true);
         pickMenu(ui::getPanelMenuBar(ReportPanelHandle), kRepMenuPrint);
         const auto printed = fe_->prints();
@@ -290,9 +310,43 @@ TEST_F(Printing, PagesFollowTheOptionsAndTheNumberOfPoints) {
             EXPECT_FALSE(printed[1].options.withDialog);
         }
         std::vector<int> rows(fe_->firstRows.begin() + 1, fe_->firstRows.end());
-        EXPECT_EQ(rows, c.firstRows);
+        if (!c.firstRows.empty() || c.points < 38) {
+            EXPECT_EQ(rows, c.firstRows);
+        }
+        // Every point reaches paper once, in order.
+        std::vector<int> all(c.numeric ? c.points : 0);
+        std::iota(all.begin(), all.end(), 1);
+        EXPECT_EQ(fe_->printedPoints, all) << c.points << " points";
         EXITREPORT(0, 0, nullptr, 0);
         fe_->clearRecords();
+    }
+}
+
+// A main graph zoomed to the data's extremes: the report's graph and its printed page show
+// round ranges, divided at round steps.
+TEST_F(Printing, ReportGraphsRoundTheMainGraphsRangesOut) {
+    SetCurve(40);
+    ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_X, ui::SCALE_MANUAL, 2999.7, 5000.9);
+    ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_LEFT_Y, ui::SCALE_MANUAL, 140.2, 147);
+    ui::setAxisScalingMode(vermbpanl, kMainGraph, ui::AXIS_RIGHT_Y, ui::SCALE_MANUAL, 44.6, 74.3);
+    openReport();
+    P1(0, 0, nullptr, 0);
+    ASSERT_GT(printpanel, 0);
+    for (auto [panel, ctrl] : {std::pair{Tab1, kTab1Graph}, {printpanel, kPrn1Graph}}) {
+        const ui::read::GraphState g = graph(panel, ctrl);
+        const struct {
+            int axis;
+            double min, max;
+            int divisions;
+        } want[] = {{ui::AXIS_X, 2800, 5200, 12},
+                    {ui::AXIS_LEFT_Y, 140, 147, 7},
+                    {ui::AXIS_RIGHT_Y, 40, 75, 7}};
+        for (const auto& w : want) {
+            EXPECT_EQ(g.axes[w.axis].mode, ui::SCALE_MANUAL);
+            EXPECT_DOUBLE_EQ(g.axes[w.axis].min, w.min) << panel << " axis " << w.axis;
+            EXPECT_DOUBLE_EQ(g.axes[w.axis].max, w.max) << panel << " axis " << w.axis;
+            EXPECT_EQ(g.axes[w.axis].divisions, w.divisions) << panel << " axis " << w.axis;
+        }
     }
 }
 

@@ -439,6 +439,65 @@ TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
     EXPECT_EQ(marksAtStart, (std::vector<bool>{false, false, false, true}));
 }
 
+// Every text of the main screen and its menu bar: the title, each control's label and text, each
+// menu's and item's name with its check mark.
+std::map<std::string, std::string> MainScreenTexts(int panel, int bar) {
+    std::map<std::string, std::string> out;
+    std::string text;
+    ui::getPanelAttribute(panel, ui::ATTR_TITLE, text);
+    out["title"] = text;
+    for (int c : ui::read::panel(panel).controls) {
+        const ui::read::ControlState s = ui::read::control(panel, c);
+        out["label " + std::to_string(c)] = s.label;
+        out["text " + std::to_string(c)] = s.text;
+    }
+    std::function<void(const std::vector<ui::read::MenuItem>&)> items =
+        [&](const std::vector<ui::read::MenuItem>& list) {
+            for (const auto& it : list) {
+                out["item " + std::to_string(it.id)] = it.name + (it.checked ? " (checked)" : "");
+                items(it.submenu);
+            }
+        };
+    for (const auto& m : ui::read::menuBar(bar).menus) {
+        out["menu " + std::to_string(m.id)] = m.name;
+        items(m.items);
+    }
+    return out;
+}
+
+// A start in a stored language shows every text that the switch to it shows, the recorder's
+// state on the index display's label included ("Echtzeit", not "Real time").
+TEST_F(Menus, AStartInALanguageShowsWhatTheSwitchToItShows) {
+    const struct {
+        int item;
+        const char* realTime;
+    } languages[] = {{kMenuLangDutch, nullptr},
+                     {kMenuLangFrench, nullptr},
+                     {kMenuLangGerman, "Echtzeit"},
+                     {kMenuLangEnglish, "Real time"}};
+    for (const auto& l : languages) {
+        configure({}); // the delivered English
+        DefaultLang.set(" ");
+        std::map<std::string, std::string> switched, started;
+        runProgram([&] {
+            pickMenu(bar(), l.item);
+            switched = MainScreenTexts(vermbpanl, bar());
+            press(vermbpanl, kMainQuitButton);
+        });
+        DefaultLang.set(" ");
+        runProgram([&] {
+            started = MainScreenTexts(vermbpanl, bar());
+            press(vermbpanl, kMainQuitButton);
+        });
+        ASSERT_FALSE(started.empty());
+        for (const auto& [what, text] : switched)
+            EXPECT_EQ(started[what], text) << what << " in language item " << l.item;
+        if (l.realTime) {
+            EXPECT_EQ(started["label " + std::to_string(kRecIndex)], l.realTime);
+        }
+    }
+}
+
 TEST_F(Menus, AStoredLanguageThatIsNoneOfTheFourChecksNoItem) {
     ini::Store store;
     ASSERT_TRUE(store.readFile("tolv.bck"));

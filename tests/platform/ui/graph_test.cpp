@@ -45,7 +45,8 @@ TEST_F(Graphs, PlotsKeepTheirHandleWhenTheirDataIsReplaced) {
     EXPECT_GT(ui::plotXY(p, 9, rpm, nm, 4, ui::COLOR_BLUE), power) << "handles are not reused";
 }
 
-TEST_F(Graphs, AutomaticAxesShowTheSpanOfTheirOwnPlots) {
+// Rounded out to a round step: the power of 10.5 .. 39.3 kW reads 10 .. 40.
+TEST_F(Graphs, AutomaticAxesShowTheSpanOfTheirOwnPlotsAtRoundEnds) {
     int power = ui::plotXY(p, 9, rpm, kw, 4, ui::COLOR_RED);
     ui::setPlotAttribute(p, 9, power, ui::ATTR_PLOT_YAXIS, ui::AXIS_RIGHT_Y);
     ui::plotXY(p, 9, rpm, nm, 4, ui::COLOR_YELLOW);
@@ -56,8 +57,8 @@ TEST_F(Graphs, AutomaticAxesShowTheSpanOfTheirOwnPlots) {
     EXPECT_EQ(lo, 90);
     EXPECT_EQ(hi, 130);
     ui::getAxisRange(p, 9, ui::AXIS_RIGHT_Y, lo, hi);
-    EXPECT_EQ(lo, 10.5);
-    EXPECT_EQ(hi, 39.3);
+    EXPECT_EQ(lo, 10);
+    EXPECT_EQ(hi, 40);
     ui::getAxisScalingMode(p, 9, ui::AXIS_X, mode, lo, hi);
     EXPECT_EQ(mode, ui::SCALE_MANUAL) << "as the panel file says";
     EXPECT_EQ(hi, 8000);
