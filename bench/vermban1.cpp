@@ -202,6 +202,7 @@ bool LoadPanels() {
         ui::displayImageFile(statuspanelhandle, kStatusPicture, "bmp\\flow.ico");
 
     MainMenuBarHandle = ui::loadMenuBar(vermbpanl, kPanelFile, kMainMenuBar);
+    if (MainMenuBarHandle <= 0) return false;
     ui::setPanelAttribute(vermbpanl, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
     FitMainPanelToScreen();
     ResizePanel(statuspanelhandle, 1);
@@ -394,6 +395,16 @@ void RepairSettingsFiles() {
     }
 }
 
+// The program cannot run without its main panels: the operator learns which file to install
+// again rather than seeing nothing at all.
+void ReportPanelFileFailure() {
+    // The platform's message names the file first ("vermb1.json: not valid JSON ...").
+    ui::messagePopup("Panel file", "The program cannot start: a panel file cannot be loaded.\n"
+                                   "panels/" +
+                                       ui::lastError() +
+                                       "\nInstall the program's panel files again.");
+}
+
 } // namespace
 
 int VermbankMain() {
@@ -420,7 +431,10 @@ int VermbankMain() {
     ui::registerCallback("PressureHumdity", PressureHumdity);
     RegisterTestReportCallbacks();
 
-    if (!LoadPanels()) return -1;
+    if (!LoadPanels()) {
+        ReportPanelFileFailure();
+        return -1;
+    }
     PrepareMainScreen();
     OpenLinksAndReadSettings();
 

@@ -194,6 +194,11 @@ const Case kCases[] = {
      After::Completed},
     {"tolv.cfg", "folder", "tolv.cfg cannot be used: it is a folder, not a file", After::Delivered},
 
+    {"panels/vermb1.json", "empty", "panels/vermb1.json: not valid JSON", After::Same},
+    {"panels/vermb1.json", "random", "panels/vermb1.json: not valid JSON", After::Same},
+    {"panels/vermb1.json", "cut", "panels/vermb1.json: not valid JSON", After::Same},
+    {"panels/vermb1.json", "UTF-16", "panels/vermb1.json: not valid JSON", After::Same},
+    {"panels/vermb1.json", "folder", "panels/vermb1.json: not valid JSON", After::Same},
 
     {"TLC_Calibration.cfg", "empty", "it is empty", After::Delivered},
     {"TLC_Calibration.cfg", "random",
