@@ -370,4 +370,49 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Delivered, DamagedFiles, ::testing::ValuesIn(kCases), caseName);
 
+class KeptFiles : public startuptest::ProgramRun {
+  protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        startSimulator();
+    }
+};
+
+// A file kept at an earlier start is never overwritten by the next damaged one; a damaged file
+// without its backup stays where it is, and the operator learns that it is still damaged.
+TEST_F(KeptFiles, AnEarlierKeptFileStaysAndAFileWithoutItsBackupIsToldSo) {
+    writeFile("TLC_Calibration.bad", "kept last week");
+    writeFile("TLC_Calibration.cfg", "");
+    writeFile("PID.ini", "");
+    ASSERT_TRUE(fs::deleteFile("pid.bck"));
+    runProgram([&] { press(vermbpanl, kMainQuitButton); });
+    EXPECT_EQ(readFile("TLC_Calibration.bad"), "kept last week");
+    EXPECT_EQ(readFile("TLC_Calibration-2.bad"), "");
+    EXPECT_EQ(readFile("TLC_Calibration.cfg"), readFile("TLC_Calibration.bck"));
+    EXPECT_EQ(readFile("PID.ini"), "");
+    EXPECT_EQ(fs::exists("PID.bad"), fs::Exists::No);
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find("kept as TLC_Calibration-2.bad"), std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[1].text.find("PID.ini cannot be used: it is empty, and the delivered copy "
+                                 "could not be restored from pid.bck"),
+              std::string::npos)
+        << shown[1].text;
+}
+
+// A language file is restored from the copy delivered beside it: the two are one file.
+TEST(DeliveredLanguageFiles, EachHasItsBackupByteForByte) {
+    for (const char* language : kDeliveredLanguages) {
+        std::string name = language;
+        name.replace(name.find('\\'), 1, "/");
+        const std::string file = std::string(BENCH_SOURCE_DIR) + "/res/" + name;
+        const std::string backup = file.substr(0, file.rfind('.')) + ".bck";
+        std::string bytes, delivered;
+        ASSERT_TRUE(fs::readAll(file, bytes)) << file;
+        ASSERT_TRUE(fs::readAll(backup, delivered)) << backup;
+        EXPECT_TRUE(bytes == delivered) << "copy res/" << name << " over its .bck";
+    }
+}
+
 } // namespace
