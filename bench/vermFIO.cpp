@@ -148,16 +148,15 @@ std::string IniFileProblem(std::string_view bytes, std::span<const RequiredKey> 
 }
 
 std::string Setting2FileProblem(std::string_view bytes, std::string_view delivered) {
-    if (bytes.empty()) return "it is empty";
     ini::Store backup;
     backup.readText(delivered);
-    std::vector<std::string> names; // the keys' texts live as long as the list
-    std::vector<RequiredKey> keys;
+    std::vector<std::pair<std::string, std::string>> names; // section, key
     for (const std::string& section : backup.sections())
         for (const std::string& key : backup.keys(section))
-            names.push_back(section), names.push_back(key);
-    for (std::size_t i = 0; i + 1 < names.size(); i += 2)
-        keys.push_back({names[i].c_str(), names[i + 1].c_str(), false});
+            names.emplace_back(section, key);
+    std::vector<RequiredKey> keys;
+    for (const auto& [section, key] : names)
+        keys.push_back({section.c_str(), key.c_str(), false});
     return IniFileProblem(bytes, keys);
 }
 
