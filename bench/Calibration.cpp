@@ -4,12 +4,14 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
 #include "bench/SensorChannels.h"
+#include "bench/vermFIO.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 
 #include <cmath>
 #include <span>
+#include <vector>
 
 std::atomic<int> Index_Calibration_Set{0};
 std::atomic<double> Nm_zero{0.0};
@@ -198,6 +200,27 @@ void ReadCallvalues_FF() {
 void WriteCallvalues_FF() {
     caltempFF = AmbientTemperature();
     WriteKeys(kFuelCalFile, kFuelKeys);
+}
+
+// ---- damaged files ----
+
+namespace {
+
+std::string KeysProblem(std::string_view bytes, std::span<const FileKey> keys) {
+    std::vector<RequiredKey> required;
+    for (const FileKey& k : keys)
+        if (std::string_view(k.key) != kUseFilteringKey) required.push_back({k.section, k.key});
+    return IniFileProblem(bytes, required);
+}
+
+} // namespace
+
+std::string TorqueCalibrationFileProblem(std::string_view bytes, std::string_view) {
+    return KeysProblem(bytes, kTorqueKeys);
+}
+
+std::string FuelCalibrationFileProblem(std::string_view bytes, std::string_view) {
+    return KeysProblem(bytes, kFuelKeys);
 }
 
 // ---- live volts for the wizard ----

@@ -5,6 +5,8 @@
 // readers use these values on every tick; the calibration wizards change them.
 
 #include <atomic>
+#include <string>
+#include <string_view>
 
 // ---- torque load cell (volts are the controller's load-cell volts) ----
 extern std::atomic<int> Index_Calibration_Set; // 0 one weight, 1 three weights
@@ -74,6 +76,12 @@ bool ConvertOldCallValues();
 void ReadCallvalues_FF();
 // Stores calval_FF.cfg with the present ambient temperature.
 void WriteCallvalues_FF();
+
+// Why the bytes of TLC_Calibration.cfg or calval_FF.cfg cannot be used (a key the reader needs
+// missing or not a number, a file cut short); empty when they can. "Use Filtering" has a value
+// of its own when absent and is not needed.
+std::string TorqueCalibrationFileProblem(std::string_view bytes, std::string_view delivered);
+std::string FuelCalibrationFileProblem(std::string_view bytes, std::string_view delivered);
 
 // Live load-cell volts for the wizard: with the controller link on, one smoothing step toward
 // the frame's torque volts (never below 0); otherwise *volts is left as it is.

@@ -3,9 +3,11 @@
 #include "bench/PIDSettings.h"
 
 #include "bench/BenchState.h"
+#include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
 
 #include <cmath>
+#include <vector>
 
 PIDSettings PID;
 PIDSettings PID_Nm;
@@ -81,6 +83,16 @@ bool WritePIDSettings() {
     Put(store, kSpeedDisable);
     Put(store, kSpeedOutputRatio);
     return store.writeFile(kPIDFile);
+}
+
+std::string PIDFileProblem(std::string_view bytes, std::string_view) {
+    std::vector<RequiredKey> required;
+    for (const DoubleKey& k : kTorqueDoubles)
+        required.push_back({k.section, k.key});
+    for (const IntKey* k : {&kTorqueTime, &kSpeedDisable})
+        required.push_back({k->section, k->key});
+    required.push_back({kSpeedOutputRatio.section, kSpeedOutputRatio.key});
+    return IniFileProblem(bytes, required);
 }
 
 bool TorquePidUsable() {

@@ -5,6 +5,8 @@
 // them on the communication thread, so every field is atomic.
 
 #include <atomic>
+#include <string>
+#include <string_view>
 
 struct PIDSettings {
     std::atomic<double> PFactor{0.0};      // "P-FACTOR"
@@ -33,6 +35,10 @@ bool WritePIDSettings();
 // The torque controller's gains can be used: a divisor that is neither 0 nor infinite or NaN,
 // and finite factors. Until then torque and power modes would only ever send 0 V.
 bool TorquePidUsable();
+
+// Why the bytes of PID.ini cannot be used (a key of the two records missing or not a number, a
+// file cut short); empty when they can.
+std::string PIDFileProblem(std::string_view bytes, std::string_view delivered);
 
 // Both PID records back to all 0, as before PID.ini is read.
 void ResetPIDSettings();

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <vector>
 
 PowerLawFactor Factor1, Factor2, Factor3, Factor4, Factor5, Factor6, Factor7;
 std::atomic<double> ActivePowerLawConstant{0.0};
@@ -351,6 +352,17 @@ int ReadPLM_Settings() {
         if (store.getDouble(kPowerLawSection, FactorKey(n, "constant"), v)) f.Coefficient = v;
     }
     return 1;
+}
+
+std::string PowerLawFileProblem(std::string_view bytes, std::string_view) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 7; ++n)
+        for (const char* what : {"power", "constant"})
+            names.push_back(FactorKey(n, what));
+    std::vector<RequiredKey> required;
+    for (const std::string& key : names)
+        required.push_back({kPowerLawSection, key.c_str()});
+    return IniFileProblem(bytes, required);
 }
 
 int SavePLM_Settings() {

@@ -6,6 +6,8 @@
 // and torque control, and the seven power-law factor sets with their editor and plm.ini.
 
 #include <atomic>
+#include <string>
+#include <string_view>
 
 // ---- power-law factor sets: desired torque = Coefficient x rpm ^ Exponent ----
 
@@ -86,6 +88,9 @@ constexpr const char* kPowerLawSection = "Power Law Mode Settings";
 int ReadPLM_Settings();
 // Writes plm.ini afresh with the fourteen values. Returns 1, or 0 when it was not written.
 int SavePLM_Settings();
+// Why the bytes of plm.ini cannot be used (one of the fourteen values missing or not a number,
+// a file cut short); empty when they can.
+std::string PowerLawFileProblem(std::string_view bytes, std::string_view delivered);
 
 // The controller state above, the seven power laws, the active law and the hand-over popup
 // back to their start-up values.

@@ -283,7 +283,7 @@ constexpr WarningKeys kOilTempKeys = {"WARN_HIGHOILT_Title",
 void FillWarningPanel(int panel, const WarningKeys& k) {
     if (panel <= 0) return;
     ReadLanguageSett();
-    fs::LineReader reader(DefaultLang.get(), kLangLimit109);
+    fs::LineReader reader(DefaultLang.get(), kLangLimit109, fs::LoneCr::EndsLine);
     std::string line;
     auto has = [&line](const char* key) { return line.find(key) != std::string::npos; };
     while (reader.next(line) == fs::Line::Ok) {

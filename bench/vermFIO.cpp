@@ -4,11 +4,13 @@
 #include "bench/vermFIO.h"
 
 #include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -39,43 +41,196 @@ void CheckIfConfigFileExist() {
     }
 }
 
-// ---- tolv.cfg ----
+// ---- damaged files ----
 
 namespace {
-constexpr const char* kConfigBackup = "tolv.bck";
-constexpr const char* kConfigSetAside = "tolv.bad";
-} // namespace
 
-ConfigRepair SetAsideDamagedConfigFile() {
-    ini::Store store;
-    if (store.readFile(kConfigFile) != ini::Read::Ok) return ConfigRepair::Whole;
-    if (store.hasSection(kConfigSection) && !store.keys(kConfigSection).empty())
-        return ConfigRepair::Whole;
-    // Without the delivered configuration in hand the damaged file is not moved: a missing
-    // tolv.cfg would read as restored to the next start.
-    std::string delivered;
-    if (!fs::readAll(kConfigBackup, delivered)) return ConfigRepair::NotRestored;
-    fs::deleteFile(kConfigSetAside);
-    if (!fs::renameFile(kConfigFile, kConfigSetAside)) return ConfigRepair::NotRestored;
-    if (fs::rewriteFile(kConfigFile, delivered)) return ConfigRepair::Restored;
-    fs::renameFile(kConfigSetAside, kConfigFile);
-    return ConfigRepair::NotRestored;
+constexpr const char* kConfigBackup = "tolv.bck";
+
+bool EndsInLineEnd(std::string_view bytes) {
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
 }
 
-bool AddMissingKeysFromBackup(const char* section) {
-    ini::Store current, backup;
-    if (!ReadConfigFile(current) || !backup.readFile(kConfigBackup)) return true;
-    std::vector<std::string> missing;
-    for (const std::string& key : backup.keys(section))
-        if (!current.hasKey(section, key)) missing.push_back(key);
-    if (missing.empty()) return true;
-    return UpdateConfigFile(ini::Order::File, [&](ini::Store& s) {
-        for (const std::string& key : missing) {
+// "PID.ini" -> "PID.bad", or "PID-2.bad" and on when that is taken: an earlier damaged file is
+// never overwritten.
+std::string FreeSetAsideName(std::string_view file) {
+    const std::size_t slash = file.find_last_of("/\\");
+    const std::size_t dot = file.rfind('.');
+    const std::string_view stem =
+        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+            ? file.substr(0, dot)
+            : file;
+    std::string name = std::string(stem) + ".bad";
+    for (int n = 2; fs::exists(name) != fs::Exists::No && n < 1000; ++n)
+        name = std::string(stem) + "-" + std::to_string(n) + ".bad";
+    return name;
+}
+
+// The lines of a text, whatever their line ends.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
+    }
+    return lines;
+}
+
+// The key of a language line: its first word, before any blank or '*'.
+std::string_view LanguageKey(std::string_view line) {
+    return line.substr(0, line.find_first_of(" \t*"));
+}
+
+std::string ConfigFileProblem(std::string_view bytes, std::string_view) {
+    if (bytes.empty()) return "it is empty";
+    ini::Store store;
+    store.readText(bytes);
+    if (store.hasSection(kConfigSection) && !store.keys(kConfigSection).empty()) return "";
+    return "it holds no configuration";
+}
+
+} // namespace
+
+DamagedFile SetAsideDamagedFile(const char* file, const char* backup, FileProblem problem) {
+    DamagedFile out;
+    if (fs::exists(file) != fs::Exists::Yes) return out;
+    // The name the file has, so that the restored file keeps it.
+    const std::string native = fs::resolve(file);
+    std::string delivered;
+    const bool haveBackup = fs::readAll(backup, delivered);
+    if (!haveBackup) delivered.clear();
+    if (fs::isFolder(native)) {
+        out.problem = "it is a folder, not a file";
+    } else {
+        std::string bytes;
+        if (!fs::readAll(native, bytes)) return out;
+        out.problem = problem(bytes, delivered);
+        if (out.problem.empty()) return out;
+    }
+    // Without a usable delivered copy in hand the damaged file is not moved: a missing file
+    // would be restored silently at the next start, and the damage forgotten.
+    out.result = FileRepair::NotRestored;
+    if (!haveBackup || !problem(delivered, delivered).empty()) return out;
+    const std::string keptAs = FreeSetAsideName(file);
+    if (!fs::renameFile(native, keptAs)) return out;
+    if (!fs::rewriteFile(native, delivered)) {
+        fs::renameFile(keptAs, native);
+        return out;
+    }
+    out.result = FileRepair::Restored;
+    out.keptAs = keptAs;
+    return out;
+}
+
+std::string IniFileProblem(std::string_view bytes, std::span<const RequiredKey> keys) {
+    if (bytes.empty()) return "it is empty";
+    ini::Store store;
+    store.readText(bytes);
+    for (const RequiredKey& k : keys) {
+        const std::string where = conv::format("\"%s\" of [%s]", k.key, k.section);
+        ini::Got got;
+        if (k.number) {
+            double value = 0.0;
+            got = store.getDouble(k.section, k.key, value);
+            if (got == ini::Got::NotANumber || (got && !std::isfinite(value)))
+                return where + " holds no number";
+        } else {
             std::string value;
-            backup.getString(section, key, value);
-            s.putString(section, key, value);
+            got = store.getString(k.section, k.key, value);
         }
-    });
+        if (!got) return where + " is missing";
+    }
+    if (!EndsInLineEnd(bytes)) return "it ends in the middle of a line, as a file cut short";
+    return "";
+}
+
+std::string Setting2FileProblem(std::string_view bytes, std::string_view delivered) {
+    ini::Store backup;
+    backup.readText(delivered);
+    std::vector<std::pair<std::string, std::string>> names; // section, key
+    for (const std::string& section : backup.sections())
+        for (const std::string& key : backup.keys(section))
+            names.emplace_back(section, key);
+    std::vector<RequiredKey> keys;
+    for (const auto& [section, key] : names)
+        keys.push_back({section.c_str(), key.c_str(), false});
+    return IniFileProblem(bytes, keys);
+}
+
+std::string LanguageFileProblem(std::string_view bytes, std::string_view delivered) {
+    if (bytes.empty()) return "it is empty";
+    std::vector<std::string_view> have;
+    for (std::string_view line : Lines(bytes))
+        if (line.find('*') != std::string_view::npos) have.push_back(LanguageKey(line));
+    std::sort(have.begin(), have.end());
+    int lacking = 0;
+    std::string first;
+    for (std::string_view line : Lines(delivered)) {
+        if (line.find('*') == std::string_view::npos) continue;
+        const std::string_view key = LanguageKey(line);
+        if (std::binary_search(have.begin(), have.end(), key)) continue;
+        if (lacking++ == 0) first = std::string(key);
+    }
+    if (lacking > 0)
+        return conv::format("it lacks %d of the delivered texts, \"%s\" first", lacking,
+                            first.c_str());
+    if (!EndsInLineEnd(bytes)) return "it ends in the middle of a line, as a file cut short";
+    return "";
+}
+
+// ---- tolv.cfg ----
+
+DamagedFile SetAsideDamagedConfigFile() {
+    DamagedFile out = SetAsideDamagedFile(kConfigFile, kConfigBackup, ConfigFileProblem);
+    if (out.result == FileRepair::Restored) fs::setHidden(kConfigFile, true);
+    return out;
+}
+
+ConfigCompletion CompleteConfigFromBackup() {
+    ConfigCompletion out;
+    std::string bytes;
+    ini::Store backup;
+    if (fs::exists(kConfigFile) != fs::Exists::Yes || fs::isFolder(kConfigFile) ||
+        !fs::readAll(kConfigFile, bytes) || !backup.readFile(kConfigBackup))
+        return out;
+    // A last line without its end is taken as cut: it is left out and its key, if it had
+    // one, comes from the backup like any other missing key.
+    std::string_view whole = bytes;
+    if (!bytes.empty() && !EndsInLineEnd(bytes)) {
+        out.cut = true;
+        const std::size_t end = whole.find_last_of("\r\n");
+        whole = end == std::string_view::npos ? std::string_view() : whole.substr(0, end + 1);
+    }
+    ini::Store current(ini::Order::File);
+    current.readText(whole);
+    std::vector<std::pair<std::string, std::string>> missing; // section, key
+    for (const std::string& section : backup.sections()) {
+        bool told = false;
+        for (const std::string& key : backup.keys(section)) {
+            if (current.hasKey(section, key)) continue;
+            missing.emplace_back(section, key);
+            if (section != kInstallationSection && !told) {
+                out.sections.push_back(section);
+                told = true;
+            }
+        }
+    }
+    if (missing.empty() && !out.cut) return out;
+    if (!out.sections.empty() || out.cut) {
+        out.keptAs = FreeSetAsideName(kConfigFile);
+        if (!fs::copyFile(kConfigFile, out.keptAs)) out.keptAs.clear();
+    }
+    for (const auto& [section, key] : missing) {
+        std::string value;
+        backup.getString(section, key, value);
+        current.putString(section, key, value);
+    }
+    out.saved = current.writeFile(kConfigFile);
+    if (out.saved) fs::setHidden(kConfigFile, true);
+    return out;
 }
 
 bool ReadConfigFile(ini::Store& store) {
@@ -280,7 +435,8 @@ void ApplyText(const LanguageText& t, const std::string& text) {
 
 void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
                        std::span<const LanguageText> texts) {
-    fs::LineReader reader(path, lineLimit);
+    // A file saved with CR alone as line end still gives one text per line.
+    fs::LineReader reader(path, lineLimit, fs::LoneCr::EndsLine);
     std::string line;
     while (reader.next(line) == fs::Line::Ok) {
         const std::size_t star = line.rfind('*');

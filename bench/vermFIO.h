@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr const char* kConfigFile = "tolv.cfg";
 constexpr const char* kLanguageSection = "Language Settings";
@@ -24,16 +25,67 @@ constexpr const char* kLanguageKey = "Default Language";
 // its backup. A file whose existence cannot be told is left alone; a failed copy is ignored.
 void CheckIfConfigFileExist();
 
-// A tolv.cfg that reads but holds no configuration (random bytes, one long line) is kept as
-// tolv.bad and tolv.cfg restored from tolv.bck. A file that cannot be read at all is left alone:
-// it may be whole. When tolv.bck cannot be read or the restored file cannot be written, the
-// damaged file stays tolv.cfg (NotRestored). The operator is to be told of both outcomes.
-enum class ConfigRepair { Whole, Restored, NotRestored };
-ConfigRepair SetAsideDamagedConfigFile();
-// Adds to tolv.cfg each key of `section` that tolv.bck holds and tolv.cfg lacks, so that an
-// installation older than a key gets its delivered value. False when tolv.cfg needed a key and
-// was not rewritten.
-bool AddMissingKeysFromBackup(const char* section);
+// ---- damaged files ----
+
+// What became of a settings file found damaged at start-up: it is whole (or cannot be judged:
+// a file that cannot be read at all may be whole and is left alone), it was kept under a name
+// ending in ".bad" and restored from its delivered backup, or it could not be restored (its
+// backup cannot be read or is damaged too, or the file cannot be moved or written) and stays
+// as it was.
+enum class FileRepair { Whole, Restored, NotRestored };
+struct DamagedFile {
+    FileRepair result = FileRepair::Whole;
+    std::string problem; // why the file cannot be used, for the operator
+    std::string keptAs;  // where the damaged file went, when it was restored
+};
+
+// Why a file's bytes cannot be used, in words for the operator ("it is empty"); empty when
+// they can. `delivered` is the backup's bytes, for files whose backup says what they hold.
+using FileProblem = std::string (*)(std::string_view bytes, std::string_view delivered);
+
+// Judges `file` (a folder in its place is damaged too) and, when damaged, keeps it under a
+// free ".bad" name beside it and writes the delivered backup in its place (with the name the
+// file had, whatever its letter case). The operator is to be told of every outcome but Whole.
+DamagedFile SetAsideDamagedFile(const char* file, const char* backup, FileProblem problem);
+
+// A key that a settings file's reader needs: there, and for a number a finite one.
+struct RequiredKey {
+    const char* section;
+    const char* key;
+    bool number = true;
+};
+// The judgement of an ini settings file: damaged when it is empty, lacks a required key or
+// holds no number where one is needed, or ends in the middle of a line (every line the program
+// writes is ended, so such a file was cut short and its last value may be cut too).
+std::string IniFileProblem(std::string_view bytes, std::span<const RequiredKey> keys);
+// setting2.cfg: no part of the program reads it; it holds what its backup holds.
+std::string Setting2FileProblem(std::string_view bytes, std::string_view delivered);
+// A language file: damaged when it lacks a key of the delivered file (the first word of each of
+// its lines) or ends in the middle of a line.
+std::string LanguageFileProblem(std::string_view bytes, std::string_view delivered);
+
+// The language files delivered with the program; each has its backup beside it, ".bck" in
+// place of ".lbs".
+constexpr const char* kDeliveredLanguages[] = {"lbs\\Neder.lbs", "lbs\\Engels.lbs",
+                                               "lbs\\Frans.lbs", "lbs\\Duits.lbs"};
+
+// tolv.cfg holding no configuration (random bytes, one long line), or a folder in its place:
+// SetAsideDamagedFile with tolv.bck, as tolv.bad. When tolv.bck cannot be read or the
+// restored file cannot be written, the damaged file stays tolv.cfg (NotRestored).
+DamagedFile SetAsideDamagedConfigFile();
+
+// Keys that tolv.cfg lacks in any section of tolv.bck are taken from tolv.bck. A last line
+// without its line end counts as lacking: a file cut short may have its last value cut too
+// ("RPMdial = 80"). Before a file is completed it is kept as tolv.bad. The sections the
+// operator is to be told of are listed; a section the installation adds on its own ([Installation
+// Settings], whose keys an older installation predates) is completed silently.
+struct ConfigCompletion {
+    std::vector<std::string> sections; // completed, to be told
+    bool cut = false;                  // the last line was cut
+    std::string keptAs;                // the file as it was
+    bool saved = true;                 // false: tolv.cfg needed keys and was not rewritten
+};
+ConfigCompletion CompleteConfigFromBackup();
 
 // ---- single keys of [Configuration Settings] ----
 
@@ -130,10 +182,10 @@ template <std::size_t N> LanguageText LangBuffer(const char* key, char (&buffer)
 }
 LanguageText LangBuffer(const char* key, std::string& buffer);
 
-// Reads the language file at `path` line by line, each line cut to `lineLimit` characters, and
-// applies the text after the line's last '*' to every listed key that occurs in the line. A
-// later line wins over an earlier one; a line without '*' gives no text and changes nothing; a
-// missing file changes nothing.
+// Reads the language file at `path` line by line (lines end in CR LF, LF or CR), each line cut
+// to `lineLimit` characters, and applies the text after the line's last '*' to every listed key
+// that occurs in the line. A later line wins over an earlier one; a line without '*' gives no
+// text and changes nothing; a missing file changes nothing.
 void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
                        std::span<const LanguageText> texts);
 // The whole procedure of a panel's filler: ReadLanguageSett, then FillLanguageTexts on

@@ -32,6 +32,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
+#include "settings/PasswordFile.h"
 #include "settings/SensorConfig.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveGraph.h"
@@ -202,6 +203,7 @@ bool LoadPanels() {
         ui::displayImageFile(statuspanelhandle, kStatusPicture, "bmp\\flow.ico");
 
     MainMenuBarHandle = ui::loadMenuBar(vermbpanl, kPanelFile, kMainMenuBar);
+    if (MainMenuBarHandle <= 0) return false;
     ui::setPanelAttribute(vermbpanl, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
     FitMainPanelToScreen();
     ResizePanel(statuspanelhandle, 1);
@@ -290,28 +292,118 @@ void EndThreads() {
     StopModBusComm();
 }
 
-// What an earlier run or an older installation left: rewrites cut short by a killed program,
-// a configuration file that holds none, keys the installation predates. Only once no other
-// instance runs: its rewrites would be cut short.
-void RepairSettingsFiles() {
-    fs::removeStaleRewrites(fs::programFolder());
-    switch (SetAsideDamagedConfigFile()) {
-    case ConfigRepair::Whole:
+// The settings files beside tolv.cfg, each with its delivered backup and the judgement of its
+// reader, and what the operator should do once the delivered copy stands in its place.
+struct SettingsFile {
+    const char* file;
+    const char* backup;
+    FileProblem problem;
+    const char* advice;
+};
+const SettingsFile kSettingsFiles[] = {
+    {kTorqueCalFile, kTorqueCalBackup, TorqueCalibrationFileProblem,
+     "Calibrate the torque load cell before measuring torque."},
+    {kFuelCalFile, kFuelCalBackup, FuelCalibrationFileProblem,
+     "Calibrate the fuel scale before measuring fuel."},
+    {kPIDFile, "pid.bck", PIDFileProblem, "Check the torque controller's settings."},
+    {kPowerLawFile, "plm.bck", PowerLawFileProblem, "Check the power-law factors."},
+    {"setting2.cfg", "setting2.bck", Setting2FileProblem, ""},
+    {kPasswordFile, kPasswordBackup,
+     [](std::string_view bytes, std::string_view) { return PasswordFileProblem(bytes); },
+     "The settings password is the delivered one again."},
+};
+
+std::string Slashed(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+void TellDamagedFile(const char* title, const std::string& file, const std::string& backup,
+                     const DamagedFile& d, const char* advice) {
+    if (d.result == FileRepair::Whole) return;
+    if (d.result == FileRepair::Restored) {
+        ui::messagePopup(title,
+                         conv::format("%s cannot be used: %s.\nIt is kept as %s, and the "
+                                      "delivered %s has been restored from %s.%s%s",
+                                      file.c_str(), d.problem.c_str(), d.keptAs.c_str(),
+                                      file.c_str(), backup.c_str(), *advice ? "\n" : "", advice));
+        return;
+    }
+    ui::messagePopup(title,
+                     conv::format("%s cannot be used: %s, and the delivered copy could "
+                                  "not be restored from %s.\nRestore %s before working "
+                                  "with the bench.",
+                                  file.c_str(), d.problem.c_str(), backup.c_str(), file.c_str()));
+}
+
+void RepairConfigFile() {
+    const DamagedFile d = SetAsideDamagedConfigFile();
+    switch (d.result) {
+    case FileRepair::Whole:
         break;
-    case ConfigRepair::Restored:
+    case FileRepair::Restored:
         ui::messagePopup("Configuration",
-                         "tolv.cfg held no configuration. It is kept as tolv.bad, and the "
-                         "delivered configuration has been restored from tolv.bck: check the "
-                         "settings.");
+                         conv::format("tolv.cfg cannot be used: %s. It is kept as %s, and the "
+                                      "delivered configuration has been restored from tolv.bck: "
+                                      "check the settings.",
+                                      d.problem.c_str(), d.keptAs.c_str()));
         break;
-    case ConfigRepair::NotRestored:
+    case FileRepair::NotRestored:
         ui::messagePopup("Configuration",
-                         "tolv.cfg holds no configuration, and the delivered configuration could "
-                         "not be restored from tolv.bck: the program runs on default settings. "
-                         "Restore tolv.cfg before working with the bench.");
+                         conv::format("tolv.cfg cannot be used (%s), and the delivered "
+                                      "configuration could not be restored from tolv.bck: the "
+                                      "program runs on default settings. Restore tolv.cfg before "
+                                      "working with the bench.",
+                                      d.problem.c_str()));
         break;
     }
-    if (!AddMissingKeysFromBackup(kInstallationSection)) ReportNotSaved(kConfigFile);
+    const ConfigCompletion c = CompleteConfigFromBackup();
+    if (!c.saved) {
+        ReportNotSaved(kConfigFile, "The settings it lacks are");
+        return;
+    }
+    if (c.sections.empty() && !c.cut) return;
+    std::string sections;
+    for (const std::string& name : c.sections)
+        sections += (sections.empty() ? "[" : ", [") + name + "]";
+    std::string text = c.cut ? "tolv.cfg ends in the middle of a line, as a file cut short: its "
+                               "last line was left out."
+                             : "tolv.cfg was incomplete.";
+    if (!sections.empty())
+        text += " The settings it lacked in " + sections + " have been taken from tolv.bck.";
+    text += c.keptAs.empty()
+                ? " Check the settings."
+                : " The file as it was is kept as " + c.keptAs + ": check the settings.";
+    ui::messagePopup("Configuration", text);
+}
+
+// What an earlier run or an older installation left: rewrites cut short by a killed program,
+// damaged settings files, keys the installation predates. Only once no other instance runs:
+// its rewrites would be cut short.
+void RepairSettingsFiles() {
+    fs::removeStaleRewrites(fs::programFolder());
+    RepairConfigFile();
+    for (const SettingsFile& f : kSettingsFiles)
+        TellDamagedFile("Settings file", f.file, f.backup,
+                        SetAsideDamagedFile(f.file, f.backup, f.problem), f.advice);
+    for (const char* language : kDeliveredLanguages) {
+        const std::string file = Slashed(language);
+        const std::string backup = file.substr(0, file.rfind('.')) + ".bck";
+        TellDamagedFile("Language file", file, backup,
+                        SetAsideDamagedFile(file.c_str(), backup.c_str(), LanguageFileProblem),
+                        "Texts changed in it are in the kept file.");
+    }
+}
+
+// The program cannot run without its main panels: the operator learns which file to install
+// again rather than seeing nothing at all.
+void ReportPanelFileFailure() {
+    // The platform's message names the file first ("vermb1.json: not valid JSON ...").
+    ui::messagePopup("Panel file", "The program cannot start: a panel file cannot be loaded.\n"
+                                   "panels/" +
+                                       ui::lastError() +
+                                       "\nInstall the program's panel files again.");
 }
 
 } // namespace
@@ -340,7 +432,10 @@ int VermbankMain() {
     ui::registerCallback("PressureHumdity", PressureHumdity);
     RegisterTestReportCallbacks();
 
-    if (!LoadPanels()) return -1;
+    if (!LoadPanels()) {
+        ReportPanelFileFailure();
+        return -1;
+    }
     PrepareMainScreen();
     OpenLinksAndReadSettings();
 

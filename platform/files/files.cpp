@@ -327,9 +327,11 @@ bool rewriteFile(std::string_view path, std::string_view bytes) {
 
 // ---- Text lines ----
 
-LineReader::LineReader(std::size_t maxLength) : maxLength_(maxLength) {}
+LineReader::LineReader(std::size_t maxLength, LoneCr loneCr)
+    : maxLength_(maxLength), loneCr_(loneCr) {}
 
-LineReader::LineReader(std::string_view path, std::size_t maxLength) : maxLength_(maxLength) {
+LineReader::LineReader(std::string_view path, std::size_t maxLength, LoneCr loneCr)
+    : maxLength_(maxLength), loneCr_(loneCr) {
     open(path);
 }
 
@@ -346,7 +348,7 @@ bool LineReader::open(std::string_view path) {
 void LineReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    cut_ = eof_ = error_ = false;
+    cut_ = eof_ = error_ = skipLf_ = false;
     buffer_.clear();
     pos_ = 0;
 }
@@ -368,11 +370,31 @@ bool LineReader::fill() {
     }
 }
 
+namespace {
+
+// The first LF, or with lone CRs as line ends the first CR or LF.
+const char* findLineEnd(const char* b, std::size_t n, LoneCr loneCr) {
+    if (loneCr == LoneCr::Text) return static_cast<const char*>(std::memchr(b, '\n', n));
+    for (const char* p = b; p != b + n; ++p)
+        if (*p == '\n' || *p == '\r') return p;
+    return nullptr;
+}
+
+} // namespace
+
 Line LineReader::next(std::string& line) {
     line.clear();
     cut_ = false;
     if (fd_ < 0) return Line::End;
     if (error_) return Line::Error;
+    if (skipLf_) {
+        skipLf_ = false;
+        if (pos_ < buffer_.size() || fill()) {
+            if (buffer_[pos_] == '\n') ++pos_;
+        } else if (error_) {
+            return Line::Error;
+        }
+    }
     // Only the first maxLength characters are kept; a CR that ends the line is dropped below.
     const std::size_t keep = maxLength_;
     std::size_t total = 0;
@@ -385,17 +407,18 @@ Line LineReader::next(std::string& line) {
         }
         const char* b = buffer_.data() + pos_;
         const std::size_t n = buffer_.size() - pos_;
-        const char* nl = static_cast<const char*>(std::memchr(b, '\n', n));
-        const std::size_t take = nl ? static_cast<std::size_t>(nl - b) : n;
+        const char* end = findLineEnd(b, n, loneCr_);
+        const std::size_t take = end ? static_cast<std::size_t>(end - b) : n;
         any = true;
         if (take > 0) {
             if (line.size() < keep) line.append(b, std::min(take, keep - line.size()));
-            lastCR = b[take - 1] == '\r';
+            lastCR = loneCr_ == LoneCr::Text && b[take - 1] == '\r';
             total += take;
         }
         pos_ += take;
-        if (nl) {
+        if (end) {
             ++pos_;
+            skipLf_ = *end == '\r';
             break;
         }
     }

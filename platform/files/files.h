@@ -91,17 +91,21 @@ enum class Line {
     Error // a read error: stop reading
 };
 
-// Reads a text file line by line. Lines end in LF or CR LF; the line end is not returned. A
-// line longer than maxLength characters keeps its first maxLength characters and the rest of
-// it is skipped (it never comes back as the next line). A last line without a line end still
-// counts. A file that cannot be opened reads as empty (next returns End at once); opened()
-// tells the caller which case it was.
+// What a CR that no LF follows means to a LineReader: text (a field of a curve file or a log
+// keeps it), or a line end of its own, as in a file saved with the old Macintosh line ends.
+enum class LoneCr { Text, EndsLine };
+
+// Reads a text file line by line. Lines end in LF or CR LF (and with LoneCr::EndsLine also in
+// a CR alone); the line end is not returned. A line longer than maxLength characters keeps its
+// first maxLength characters and the rest of it is skipped (it never comes back as the next
+// line). A last line without a line end still counts. A file that cannot be opened reads as
+// empty (next returns End at once); opened() tells the caller which case it was.
 class LineReader {
   public:
     static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
-    explicit LineReader(std::size_t maxLength = kNoLimit);
-    LineReader(std::string_view path, std::size_t maxLength);
+    explicit LineReader(std::size_t maxLength = kNoLimit, LoneCr loneCr = LoneCr::Text);
+    LineReader(std::string_view path, std::size_t maxLength, LoneCr loneCr = LoneCr::Text);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -117,8 +121,10 @@ class LineReader {
     bool fill();
 
     std::size_t maxLength_;
+    LoneCr loneCr_;
     int fd_ = -1;
     bool cut_ = false;
+    bool skipLf_ = false; // the last line ended in a CR: an LF right after it belongs to it
     bool eof_ = false;
     bool error_ = false;
     std::string buffer_;

@@ -75,7 +75,9 @@ void Store::clear() {
 
 Read Store::readFile(std::string_view path) {
     clear();
-    fs::LineReader reader(path, fs::LineReader::kNoLimit);
+    // Values never hold a line break, so a CR alone can only be a line end (a file saved with
+    // the old Macintosh line ends).
+    fs::LineReader reader(path, fs::LineReader::kNoLimit, fs::LoneCr::EndsLine);
     if (!reader.opened())
         return {fs::exists(path) == fs::Exists::No ? Read::Missing : Read::Failed};
     Section* current = nullptr;
@@ -93,12 +95,12 @@ void Store::readText(std::string_view text) {
     Section* current = nullptr;
     bool first = true;
     while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        parseLine(line, first, current);
+        const std::size_t end = text.find_first_of("\r\n");
+        parseLine(text.substr(0, end), first, current);
         first = false;
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        if (end == std::string_view::npos) break;
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
     finishRead();
 }

@@ -4,6 +4,8 @@
 // program does not touch go back to the file byte for byte (only their line end becomes
 // CR LF), so a hand-edited file keeps its comments, spacing and number spellings.
 //
+// Lines end in CR LF, LF or a CR alone.
+//
 // Names are exact: case-sensitive, inner blanks kept ("Brake  T check"); only the blanks and
 // tabs around a name or a value are ignored. A file may have blanks around '=', comment lines
 // (first non-blank ';' or '#'), blank lines and a section repeated further down (its keys join
@@ -61,7 +63,7 @@ class Store {
 
     // Reads a whole file (stored or native path), replacing what the store held.
     Read readFile(std::string_view path);
-    // Parses text as if it were a file's content (LF or CR LF line ends).
+    // Parses text as if it were a file's content.
     void readText(std::string_view text);
     // Writes the store over the file through fs::rewriteFile: a failed write leaves the old
     // file whole. The hidden mark is the caller's business.

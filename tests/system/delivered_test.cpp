@@ -198,7 +198,10 @@ TEST_F(Delivered, TorqueControlFromTheDeliveredPidFileHoldsFiftyNewtonMetres) {
 
 // A PID.ini without a usable divisor keeps torque control off and says why.
 TEST_F(Delivered, APidFileWithoutADivisorKeepsTorqueControlOff) {
-    writeFile("PID.ini", "[PID CONTROL NM]\r\nP-FACTOR = 5\r\nDELER = 0\r\n");
+    ini::Store pid;
+    ASSERT_TRUE(pid.readFile("pid.bck"));
+    pid.putInt("PID CONTROL NM", "DELER", 0);
+    ASSERT_TRUE(pid.writeFile("PID.ini"));
     runAndQuit([&] {
         sim("set pot 5");
         click(vermbpanl, kMainTorqueMeter);

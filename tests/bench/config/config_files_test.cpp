@@ -3,6 +3,7 @@
 #include "bench/vermFIO.h"
 
 #include "platform/files/files.h"
+#include "settings/PasswordFile.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,36 @@ TEST_F(ConfigFiles, MissingFilesAreRestoredAndPresentOnesKept) {
     EXPECT_EQ(fs::exists("plm.ini"), fs::Exists::No);
     EXPECT_EQ(fs::exists("setting2.cfg"), fs::Exists::No);
     EXPECT_TRUE(messages().empty());
+}
+
+// The delivered password file unscrambles to the word and a line end, and nothing after it (the
+// fallback password counts); scrambling and unscrambling undo each other.
+TEST_F(ConfigFiles, PasswordFileScramblingIsUndoneAndTheDeliveredFileHoldsTheWord) {
+    std::string delivered = readFile("pwd.bck");
+    EXPECT_EQ(PasswordFileProblem(delivered), "");
+    UnscrambleBytes(delivered);
+    EXPECT_EQ(delivered, "PASSWORD\r\n");
+
+    for (const std::string& text : {std::string(), std::string("P"),
+                                    std::string("PASSWORD\r\n$argon2id$v=19$m=65536,t=2,p=1$x")}) {
+        std::string bytes = text;
+        ScrambleBytes(bytes);
+        EXPECT_EQ(bytes.size(), text.size());
+        if (text.size() > 8) {
+            EXPECT_NE(bytes, text);
+        }
+        UnscrambleBytes(bytes);
+        EXPECT_EQ(bytes, text);
+    }
+
+    // The word among other words counts; without it, or unscrambled, the file is no password file.
+    std::string older = "old file\r\nPASSWORD secret word";
+    ScrambleBytes(older);
+    EXPECT_EQ(PasswordFileProblem(older), "");
+    std::string without = "PASSWORT\r\nsecret";
+    ScrambleBytes(without);
+    EXPECT_NE(PasswordFileProblem(without), "");
+    EXPECT_NE(PasswordFileProblem("PASSWORD\r\nsecret"), "");
 }
 
 // ---- single keys ----

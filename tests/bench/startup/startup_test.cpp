@@ -200,11 +200,16 @@ TEST_F(Startup, WithoutAFrontEndNothingStarts) {
     EXPECT_TRUE(ui::read::panels().empty());
 }
 
-TEST_F(Startup, AMainPanelFileThatCannotBeLoadedEndsTheStart) {
+TEST_F(Startup, AMainPanelFileThatCannotBeLoadedEndsTheStartWithAMessage) {
     ASSERT_TRUE(fs::deleteFile("panels/vermb1.json"));
     EXPECT_EQ(runProgram(), -1);
     EXPECT_FALSE(loopReached_);
-    EXPECT_TRUE(shownMessages().empty());
+    const Shown shownNow = shownMessages();
+    ASSERT_EQ(shownNow.size(), 1u);
+    EXPECT_EQ(shownNow[0].first, "Panel file");
+    EXPECT_NE(shownNow[0].second.find("panels/vermb1.json: panel file not found"),
+              std::string::npos)
+        << shownNow[0].second;
 }
 
 // The height the desktop grants for the display less 40 decides the scale; every panel sized

@@ -31,8 +31,9 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 std::vector<std::string> readLines(const std::string& path, std::size_t limit,
-                                   std::vector<bool>* cuts = nullptr) {
-    fs::LineReader reader(path, limit);
+                                   std::vector<bool>* cuts = nullptr,
+                                   fs::LoneCr loneCr = fs::LoneCr::Text) {
+    fs::LineReader reader(path, limit, loneCr);
     std::vector<std::string> lines;
     std::string line;
     while (reader.next(line) == fs::Line::Ok) {
@@ -247,6 +248,33 @@ TEST(LineReader, LineEndsAndLengthLimit) {
         tmp.write("f.txt", c.content);
         std::vector<bool> cuts;
         EXPECT_EQ(readLines(tmp / "f.txt", c.limit, &cuts), c.lines);
+        EXPECT_EQ(cuts, c.cuts);
+    }
+}
+
+// Settings and language files saved with CR alone as line end read as the lines they hold; a
+// CR LF stays one line end, also where the reader's buffer ends between the two.
+TEST(LineReader, ALoneCrCanEndALine) {
+    struct Case {
+        std::string content;
+        std::size_t limit;
+        std::vector<std::string> lines;
+        std::vector<bool> cuts;
+    };
+    const std::string atBoundary = std::string(65535, 'b') + "\r\nnext";
+    const Case cases[] = {
+        {"a\rb\r", 10, {"a", "b"}, {false, false}},
+        {"a\r\nb\nc\rd", 10, {"a", "b", "c", "d"}, {false, false, false, false}},
+        {"\r\r\n\r", 10, {"", "", ""}, {false, false, false}},
+        {"abcd\refg\r", 3, {"abc", "efg"}, {true, false}}, // the rest of a cut line is skipped
+        {atBoundary, 10, {std::string(10, 'b'), "next"}, {true, false}},
+    };
+    TempFolder tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 20));
+        tmp.write("f.txt", c.content);
+        std::vector<bool> cuts;
+        EXPECT_EQ(readLines(tmp / "f.txt", c.limit, &cuts, fs::LoneCr::EndsLine), c.lines);
         EXPECT_EQ(cuts, c.cuts);
     }
 }

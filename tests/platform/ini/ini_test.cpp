@@ -123,6 +123,30 @@ TEST(IniStore, HandEditedFileStillReads) {
                           "Inner = x\r\n");
 }
 
+// A file saved with CR alone as line end, or with line ends mixed, reads as the same lines
+// from a file and from text, and is written back with CR LF.
+TEST(IniStore, EveryLineEndReadsAsOne) {
+    std::string crOnly = kTolv, mixed = kTolv;
+    for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;)
+        crOnly.erase(at + 1, 1);
+    for (int n = 0; n < 3; ++n)
+        mixed.erase(mixed.find("\r\n") + n % 2, 1); // LF, CR, LF, then CR LF
+    ProgramFolder pf;
+    for (const std::string& text : {crOnly, mixed}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        pf.write("tolv.cfg", text);
+        ini::Store fromFile, fromText;
+        ASSERT_TRUE(fromFile.readFile("tolv.cfg"));
+        fromText.readText(text);
+        for (const ini::Store* s : {&fromFile, &fromText}) {
+            EXPECT_EQ(s->toText(), kTolv);
+            std::string language;
+            EXPECT_TRUE(s->getString("Language Settings", "Default Language", language));
+            EXPECT_EQ(language, "lbs\\Engels.lbs");
+        }
+    }
+}
+
 TEST(IniStore, GetsTellFoundAbsentAndNotANumber) {
     ini::Store s;
     s.readText("[S]\nint = 12,5\nneg = -7\nword = abc\nhuge = 99999999999\nexp = 1.5e+003\n"
