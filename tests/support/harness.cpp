@@ -4,6 +4,8 @@
 
 #include "platform/files/files.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -75,6 +77,11 @@ void UiTest::TearDown() {
     if (!oldProgramFolder_.empty()) fs::setProgramFolder(oldProgramFolder_);
     if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << oldCwd_;
+    // BENCH_KEEP_TEST_FOLDER=1 keeps the program folder, to look at what a test printed or wrote.
+    if (std::getenv("BENCH_KEEP_TEST_FOLDER") != nullptr) {
+        std::fprintf(stderr, "kept %s\n", folder_.c_str());
+        return;
+    }
     std::error_code ec;
     if (!folder_.empty()) stdfs::remove_all(folder_, ec);
 }
