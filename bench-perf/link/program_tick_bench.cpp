@@ -115,12 +115,12 @@ void BM_TickInTheRunningProgram(benchmark::State& state) {
         std::lock_guard lock(costsMutex);
         got = costs;
     }
+    std::error_code ec;
+    stdfs::remove_all(dir, ec);
     if (!ran || got.empty()) {
         state.SkipWithError("the measurement tick did not run");
         return;
     }
-    std::error_code ec;
-    stdfs::remove_all(dir, ec);
     state.counters["ticks"] = static_cast<double>(got.size());
     state.counters["median_us"] = percentile(got, 0.5);
     state.counters["p99_us"] = percentile(got, 0.99);
