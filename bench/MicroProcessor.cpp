@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <pthread.h>
 
 DaqValues Daq;
 DaqValues Daq2;
@@ -187,7 +188,7 @@ std::uint16_t ActuatorWord(double volts) {
         std::clamp(conv::toInt<int>(std::clamp(volts, 0.0, 5.0) * kActuatorBitsPerVolt), 0, 4095));
 }
 
-bool ReadAck(serial::Port& port) {
+bool ReadAck(lnk::ByteLink& port) {
     unsigned char b = 0;
     return port.read(&b, 1) == 1 && b == '>';
 }
@@ -340,7 +341,22 @@ void ControllerLink::resetCounters() {
 
 void ControllerLink::setReadTimeout(double seconds) {
     readTimeout_ = seconds > 0 ? seconds : 0.0;
-    port_.setTimeout(readTimeout_);
+    link_->setTimeout(readTimeout_);
+}
+
+void ControllerLink::useLink(std::unique_ptr<lnk::ByteLink> link) {
+    link_->close();
+    givenLink_ = std::move(link);
+    link_ = givenLink_ ? givenLink_.get() : &serialPort_;
+    link_->setTimeout(readTimeout_);
+}
+
+// Port A is the one the settings name at the time of opening.
+bool ControllerLink::openLink() {
+    if (link_ == &serialPort_) serialPort_.setPort(comportA, kPICBaud);
+    if (!link_->open()) return false;
+    link_->setTimeout(readTimeout_);
+    return true;
 }
 
 void ControllerLink::showHealth() {
@@ -367,7 +383,7 @@ void ControllerLink::setState(LinkState s) {
         break;
     case LinkState::Vanished:
         ShowStatusLine(std::string("The controller does not answer: ") + PortName() + " failed (" +
-                       serial::errorText(serial::Error::Io) + "); reopening it every second");
+                       goneText_ + "); reopening it every second");
         ShowStale(true);
         break;
     case LinkState::Closed:
@@ -426,10 +442,7 @@ double ControllerLink::answerDeadline(double until) {
 }
 
 std::size_t ControllerLink::readWithin(void* buffer, std::size_t n, double until) {
-    port_.setTimeout(std::max(0.0, until - clk::timer()));
-    const std::size_t got = port_.read(buffer, n);
-    port_.setTimeout(readTimeout_);
-    return got;
+    return link_->read(buffer, n, std::max(0.0, until - clk::timer()));
 }
 
 void ControllerLink::onPollTimer() {
@@ -452,7 +465,7 @@ void ControllerLink::poll() {
         return;
     }
     restorePollInterval();
-    if (!port_.isOpen()) return;
+    if (!link_->isOpen()) return;
     const double started = clk::timer();
     const double room = pollRoom(started);
     // One that would not end before the tick goes after it.
@@ -464,10 +477,9 @@ void ControllerLink::poll() {
 }
 
 ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
-    using serial::Error;
-    auto gone = [&] { return port_.lastError() == Error::Io; };
-    if (!port_.flushInput() && gone()) return Outcome::PortGone;
-    if (!port_.writeByte('V') && gone()) return Outcome::PortGone;
+    lnk::ByteLink& port = *link_;
+    if (!port.flushInput() && gone()) return Outcome::PortGone;
+    if (!port.writeByte('V') && gone()) return Outcome::PortGone;
     clk::delay(kPollAckWait);
     unsigned char ack = 0;
     if (readWithin(&ack, 1, answerDeadline(until)) != 1) {
@@ -476,7 +488,7 @@ ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
         return Outcome::NoAck;
     }
     if (ack != '>') return Outcome::NoAck;
-    port_.flushOutput();
+    port.flushOutput();
 
     if (acknowledgedPolls_ < kFirstPolls) {
         // The first polls after start-up send the dial's full scale as the speed word, whatever
@@ -509,7 +521,7 @@ ControllerLink::Outcome ControllerLink::exchangePoll(double until) {
     } else if (Program.LastSetpointKind == 0 || Program.LastSetpointKind == 1) {
         put(Daq.SetpointWord);
     }
-    if (n > 0 && port_.write(out, n) != n && gone()) return Outcome::PortGone;
+    if (n > 0 && port.write(out, n) != n && gone()) return Outcome::PortGone;
 
     unsigned char frame[kPICFrameSize];
     const std::size_t got = readWithin(frame, kPICFrameSize, answerDeadline(until));
@@ -567,7 +579,8 @@ void ControllerLink::account(Outcome outcome, double started) {
 }
 
 void ControllerLink::portGone() {
-    port_.close();
+    goneText_ = link_->errorText();
+    link_->close();
     lastReopen_ = clk::timer();
     setState(LinkState::Vanished);
 }
@@ -579,8 +592,7 @@ void ControllerLink::tryReopen() {
     if (room < kIdentifyRoom) return; // after the tick
     lastReopen_ = now;
     ++reopenAttempts_;
-    if (port_.open(comportA, kPICBaud) == serial::Error::None) {
-        port_.setTimeout(readTimeout_);
+    if (openLink()) {
         if (identifyWithin(now + room)) {
             misses_ = 0;
             lastGood_ = clk::timer();
@@ -588,7 +600,7 @@ void ControllerLink::tryReopen() {
             // A controller that was away may have lost or kept any throttle.
             SendThrottleAsShown();
         } else {
-            port_.close();
+            link_->close();
         }
     }
     showHealth();
@@ -596,9 +608,9 @@ void ControllerLink::tryReopen() {
 
 // 'R' on a reopened port: the controller must acknowledge and send its identification again.
 bool ControllerLink::identifyWithin(double until) {
-    port_.flushOutput();
-    port_.flushInput();
-    port_.writeByte('R');
+    link_->flushOutput();
+    link_->flushInput();
+    link_->writeByte('R');
     unsigned char ack = 0;
     if (readWithin(&ack, 1, until) != 1 || ack != '>') return false;
     std::string text;
@@ -650,6 +662,8 @@ void ControllerLink::resume() {
 // ---- the communication thread ----
 
 void ControllerLink::threadMain() {
+    // Named, so that the thread's own share of the CPU can be told apart (top -H, benchmarks).
+    pthread_setname_np(pthread_self(), "comlink");
     realtimeGranted_ = false;
     if (realtimeWanted_) {
         const rt::Grant grant = rt::requestForThisThread(kLinkPriority);
@@ -737,24 +751,21 @@ int ControllerLink::open() {
     if (ComStatus == 1) return 1;
     ShowStatus("Communication Status...", "Opening Communication Port");
 
-    const serial::Error opened =
-        port_.open(comportA, kPICBaud, serial::Port::kDefaultQueue, serial::Port::kDefaultQueue);
-    if (opened != serial::Error::None) {
+    lnk::ByteLink& port = *link_;
+    if (!openLink()) {
         if (statusPopup > 0) ui::removePopup(statusPopup);
         // The port's own reason, so that a busy or missing device is not a silent failure.
-        ShowStatusLine("The controller cannot be reached: " + PortName() + " (" +
-                       serial::devicePath(comportA) + "): " + serial::errorText(opened) +
-                       "; no measurement");
+        ShowStatusLine("The controller cannot be reached: " + PortName() + " (" + port.name() +
+                       "): " + port.errorText() + "; no measurement");
         return 0;
     }
     ComStatus = 1;
-    port_.setTimeout(readTimeout_);
 
-    port_.flushOutput();
-    port_.flushInput();
-    port_.writeByte('R');
+    port.flushOutput();
+    port.flushInput();
+    port.writeByte('R');
     clk::delay(0.5);
-    if (!ReadAck(port_)) {
+    if (!ReadAck(port)) {
         DiscardStatus();
         ui::messagePopup("Error", "No Controller Found!");
         close();
@@ -763,12 +774,12 @@ int ControllerLink::open() {
     }
 
     clk::delay(0.5);
-    const int waiting = port_.bytesWaiting();
+    const int waiting = port.bytesWaiting();
     if (waiting <= 0) {
         // An acknowledged but silent controller is no working link: close the port so that the
         // next attempt identifies it again instead of finding the port "open".
         DiscardStatus();
-        port_.close();
+        port.close();
         ComStatus = 0;
         ShowStatusLine("The controller on " + PortName() +
                        " acknowledges but sends no identification: no measurement");
@@ -776,7 +787,7 @@ int ControllerLink::open() {
     }
     std::string text(static_cast<std::size_t>(std::min<int>(waiting, serial::Port::kDefaultQueue)),
                      '\0');
-    text.resize(port_.read(text.data(), text.size()));
+    text.resize(port.read(text.data(), text.size()));
     text.resize(std::strlen(text.c_str())); // the identification is text: it ends at a zero byte
     GetFirmWare = text;
     if (statusPopup > 0) ui::setCtrlVal(statusPopup, kStatusPopupText, GetFirmWare);
@@ -830,7 +841,7 @@ void ControllerLink::close() {
     }
     if (ComStatus == 0) return;
     ShowStatus("Communication Status...", "Closing Communications Port...");
-    port_.close();
+    link_->close();
     clk::delay(0.2);
     DiscardStatus();
     ComStatus = 0;
@@ -884,7 +895,7 @@ void ResetLinkCounters() {
 
 int SendThrottleControlSettings(int fromStoredWords) {
     PICExchange exchange;
-    serial::Port& port = exchange.port();
+    lnk::ByteLink& port = exchange.port();
     port.flushOutput();
     port.flushInput();
     port.writeByte('T');
@@ -922,7 +933,7 @@ int SendThrottleControlSettings(int fromStoredWords) {
 int GET_THROTTLECONTROL(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     PICExchange exchange;
-    serial::Port& port = exchange.port();
+    lnk::ByteLink& port = exchange.port();
     clk::delay(0.5);
     port.flushInput();
     port.writeByte('t');

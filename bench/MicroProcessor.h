@@ -6,12 +6,14 @@
 // state and the poll handshake; the routines below keep their names as thin calls on it.
 
 #include "bench/PICFrame.h"
+#include "platform/link/link.h"
 #include "platform/serial/serial.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -128,7 +130,10 @@ class ControllerLink {
     void pause();
     void resume();
     // The port, for the main thread's own exchanges between pause() and resume().
-    serial::Port& port() { return port_; }
+    lnk::ByteLink& port() { return *link_; }
+    // The link the controller is reached through: serial port A (comportA at 38400 baud) unless
+    // a test gives another (nullptr: port A again). Only while the port is closed.
+    void useLink(std::unique_ptr<lnk::ByteLink> link);
     // Read time-out of the port in seconds (3 s). Tests of the fault paths shorten it.
     void setReadTimeout(double seconds);
     double readTimeout() const { return readTimeout_; }
@@ -152,6 +157,8 @@ class ControllerLink {
     double nextTick() const;
     void followTick(double now);
     void restorePollInterval();
+    bool openLink();
+    bool gone() const { return link_->result() == lnk::Result::Gone; }
     std::size_t readWithin(void* buffer, std::size_t n, double until);
     static double answerDeadline(double until);
     Outcome exchangePoll(double until);
@@ -162,7 +169,10 @@ class ControllerLink {
     void showHealth();
     void setState(LinkState s);
 
-    serial::Port port_;
+    serial::Port serialPort_;
+    std::unique_ptr<lnk::ByteLink> givenLink_;
+    lnk::ByteLink* link_ = &serialPort_;
+    std::string goneText_; // why the device went (communication thread)
     std::atomic<double> readTimeout_{3.0};
     std::atomic<LinkState> state_{LinkState::Closed};
 
@@ -203,7 +213,7 @@ class PICExchange {
     ~PICExchange() { PICLink.resume(); }
     PICExchange(const PICExchange&) = delete;
     PICExchange& operator=(const PICExchange&) = delete;
-    serial::Port& port() { return PICLink.port(); }
+    lnk::ByteLink& port() { return PICLink.port(); }
 };
 
 // ---- operations ----

@@ -280,10 +280,12 @@ void BM_PollRoundTrip(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (PICLink.port().openDevice(sim.devicePath(), kPICBaud) != serial::Error::None) {
+    auto port = std::make_unique<serial::Port>();
+    if (port->openDevice(sim.devicePath(), kPICBaud) != serial::Error::None) {
         state.SkipWithError("cannot open the simulator's port");
         return;
     }
+    PICLink.useLink(std::move(port));
     PICLink.setReadTimeout(1.0);
     ResetAllDaqValues();
     ResetLinkCounters();
@@ -294,7 +296,7 @@ void BM_PollRoundTrip(benchmark::State& state) {
     state.counters["polls_per_s"] =
         benchmark::Counter(static_cast<double>(h.goodFrames), benchmark::Counter::kIsRate);
     state.counters["wire_limit_per_s"] = 1.0 / kWireSecondsPerPoll;
-    PICLink.port().close();
+    PICLink.useLink(nullptr);
     PICLink.setReadTimeout(testsupport::SimBench::kProgramReadTimeout);
     sim.stop();
 }

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace serial {
@@ -118,6 +120,8 @@ std::string devicePath(int portNumber) {
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
+Port::Port(int portNumber, int baud) : portNumber_(portNumber), baud_(baud) {}
+
 Port::~Port() {
     close();
 }
@@ -131,7 +135,11 @@ Port& Port::operator=(Port&& other) noexcept {
         close();
         fd_ = other.fd_;
         device_ = std::move(other.device_);
-        timeout_ = other.timeout_;
+        portNumber_ = other.portNumber_;
+        path_ = std::move(other.path_);
+        baud_ = other.baud_;
+        byteSeconds_ = other.byteSeconds_;
+        setTimeout(other.timeout());
         inQueue_ = other.inQueue_;
         outQueue_ = other.outQueue_;
         error_ = other.error_;
@@ -147,13 +155,47 @@ Error Port::fail(Error e) {
 
 Error Port::open(int portNumber, int baud, std::size_t inQueue, std::size_t outQueue) {
     close();
+    portNumber_ = portNumber;
+    baud_ = baud;
     if (portNumber < 1) return fail(Error::BadSetting);
-    return openDevice(devicePath(portNumber), baud, inQueue, outQueue);
+    const Error e = openDevice(devicePath(portNumber), baud, inQueue, outQueue);
+    portNumber_ = portNumber; // openDevice names the path alone
+    return e;
+}
+
+bool Port::open() {
+    if (portNumber_ > 0) return open(portNumber_, baud_, inQueue_, outQueue_) == Error::None;
+    if (!path_.empty()) return openDevice(path_, baud_, inQueue_, outQueue_) == Error::None;
+    fail(Error::NotFound);
+    return false;
+}
+
+std::string Port::name() const {
+    if (fd_ >= 0) return device_;
+    return portNumber_ > 0 ? devicePath(portNumber_) : path_;
+}
+
+lnk::Result Port::result() const {
+    switch (error_) {
+    case Error::None:
+        return lnk::Result::Ok;
+    case Error::Timeout:
+        return lnk::Result::Timeout;
+    case Error::Io:
+        return lnk::Result::Gone;
+    case Error::NotOpen:
+        return lnk::Result::NotOpen;
+    default:
+        return lnk::Result::CannotOpen;
+    }
 }
 
 Error Port::openDevice(const std::string& path, int baud, std::size_t inQueue,
                        std::size_t outQueue) {
     close();
+    portNumber_ = 0;
+    path_ = path;
+    baud_ = baud;
     const speed_t speed = speedFor(baud);
     if (speed == 0 || path.empty()) return fail(path.empty() ? Error::NotFound : Error::BadSetting);
 
@@ -190,6 +232,7 @@ Error Port::openDevice(const std::string& path, int baud, std::size_t inQueue,
 
     fd_ = fd;
     device_ = path;
+    byteSeconds_ = 10.0 / baud;
     inQueue_ = inQueue == 0 ? kDefaultQueue : inQueue;
     outQueue_ = outQueue == 0 ? kDefaultQueue : outQueue;
     error_ = Error::None;
@@ -206,10 +249,6 @@ void Port::close() {
     device_.clear();
 }
 
-void Port::setTimeout(double seconds) {
-    timeout_ = seconds > 0 ? seconds : 0.0;
-}
-
 bool Port::flushInput() {
     if (fd_ < 0) return fail(Error::NotOpen), false;
     if (::tcflush(fd_, TCIFLUSH) != 0) return fail(Error::Io), false;
@@ -224,10 +263,10 @@ bool Port::flushOutput() {
     return true;
 }
 
-std::size_t Port::write(const void* data, std::size_t n) {
+std::size_t Port::write(const void* data, std::size_t n, double seconds) {
     if (fd_ < 0) return fail(Error::NotOpen), 0;
     const auto* p = static_cast<const unsigned char*>(data);
-    const auto deadline = deadlineAfter(timeout_);
+    const auto deadline = deadlineAfter(seconds);
     std::size_t done = 0;
     error_ = Error::None;
     while (done < n) {
@@ -246,10 +285,10 @@ std::size_t Port::write(const void* data, std::size_t n) {
     return done;
 }
 
-std::size_t Port::read(void* buffer, std::size_t n) {
+std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
     if (fd_ < 0) return fail(Error::NotOpen), 0;
     auto* p = static_cast<unsigned char*>(buffer);
-    const auto deadline = deadlineAfter(timeout_);
+    const auto deadline = deadlineAfter(seconds);
     std::size_t done = 0;
     error_ = Error::None;
     while (done < n) {
@@ -263,6 +302,13 @@ std::size_t Port::read(void* buffer, std::size_t n) {
         // A hang-up with nothing left to read, or a read error, means the device is gone.
         if (got <= 0) return fail(Error::Io), done;
         done += static_cast<std::size_t>(got);
+        if (done == n) break;
+        // The rest is still on the line: sleep until it can all be here (one byte more for the
+        // stop bits of a slow sender), not a wake-up for every byte.
+        const auto onLine = std::chrono::duration<double>(byteSeconds_ * (n - done + 1));
+        const auto wake =
+            std::min(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(onLine));
+        std::this_thread::sleep_until(wake);
     }
     return done;
 }
@@ -279,6 +325,118 @@ int Port::bytesWaiting() {
     }
     error_ = Error::None;
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), inQueue_));
+}
+
+// ---- the pseudo-terminal ----
+
+PseudoTerminal::~PseudoTerminal() {
+    close();
+}
+
+lnk::Result PseudoTerminal::fail(lnk::Result r, const std::string& why) {
+    result_ = r;
+    error_ = why;
+    return r;
+}
+
+bool PseudoTerminal::open() {
+    close();
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
+        if (master >= 0) ::close(master);
+        fail(lnk::Result::CannotOpen, "no pseudo-terminal to be had");
+        return false;
+    }
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (slave < 0 || ::tcgetattr(slave, &tio) != 0) {
+        if (slave >= 0) ::close(slave);
+        ::close(master);
+        fail(lnk::Result::CannotOpen, "the pseudo-terminal cannot be set up");
+        return false;
+    }
+    // Raw both ways until the port that opens the other side sets its own modes.
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    master_ = master;
+    slave_ = slave;
+    path_ = name;
+    fail(lnk::Result::Ok, "no error");
+    return true;
+}
+
+void PseudoTerminal::close() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+    path_.clear();
+}
+
+std::size_t PseudoTerminal::read(void* buffer, std::size_t n, double seconds) {
+    if (master_ < 0) return fail(lnk::Result::NotOpen, "not open"), 0;
+    auto* p = static_cast<unsigned char*>(buffer);
+    const auto deadline = deadlineAfter(seconds);
+    std::size_t done = 0;
+    while (done < n) {
+        pollfd pfd{master_, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, msLeft(deadline));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || (pfd.revents & (POLLERR | POLLNVAL)))
+            return fail(lnk::Result::Gone, "pseudo-terminal failed"), done;
+        if (r == 0) return fail(lnk::Result::Timeout, "time-out"), done;
+        const ssize_t got = ::read(master_, p + done, n - done);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return fail(lnk::Result::Gone, "pseudo-terminal failed"), done;
+        done += static_cast<std::size_t>(got);
+    }
+    fail(lnk::Result::Ok, "no error");
+    return done;
+}
+
+std::size_t PseudoTerminal::write(const void* data, std::size_t n, double seconds) {
+    if (master_ < 0) return fail(lnk::Result::NotOpen, "not open"), 0;
+    const auto* p = static_cast<const unsigned char*>(data);
+    const auto deadline = deadlineAfter(seconds);
+    std::size_t done = 0;
+    while (done < n) {
+        pollfd pfd{master_, POLLOUT, 0};
+        const int r = ::poll(&pfd, 1, msLeft(deadline));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || (pfd.revents & (POLLERR | POLLNVAL)))
+            return fail(lnk::Result::Gone, "pseudo-terminal failed"), done;
+        if (r == 0) return fail(lnk::Result::Timeout, "time-out"), done;
+        const ssize_t w = ::write(master_, p + done, n - done);
+        if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (w < 0) return fail(lnk::Result::Gone, "pseudo-terminal failed"), done;
+        done += static_cast<std::size_t>(w);
+    }
+    fail(lnk::Result::Ok, "no error");
+    return done;
+}
+
+int PseudoTerminal::bytesWaiting() {
+    if (master_ < 0) return fail(lnk::Result::NotOpen, "not open"), -1;
+    int n = 0;
+    if (::ioctl(master_, FIONREAD, &n) != 0) return fail(lnk::Result::Gone, "failed"), -1;
+    fail(lnk::Result::Ok, "no error");
+    return n;
+}
+
+bool PseudoTerminal::flushInput() {
+    if (master_ < 0) return fail(lnk::Result::NotOpen, "not open"), false;
+    // The master side has no queue of its own to flush: read what waits.
+    unsigned char sink[256];
+    for (int n = bytesWaiting(); n > 0; n = bytesWaiting())
+        if (::read(master_, sink, std::min<std::size_t>(sizeof sink, n)) <= 0) break;
+    return result_ == lnk::Result::Ok;
+}
+
+bool PseudoTerminal::flushOutput() {
+    if (master_ < 0) return fail(lnk::Result::NotOpen, "not open"), false;
+    fail(lnk::Result::Ok, "no error");
+    return true;
 }
 
 } // namespace serial

@@ -6,6 +6,7 @@
 #include "bench/MeasurementTick.h"
 #include "bench/vermban1.h"
 #include "link_fixture.h"
+#include "memory_controller.h"
 #include "settings/ver1sett.h"
 
 #include "bench/panels/popups.h"
@@ -476,43 +477,76 @@ int quietTick(int, int, int event, void*, int, int) {
     return 0;
 }
 
-class LinkHealthTest : public LinkSystem {
+// What the health tests look at, over either kind of device.
+template <class Base> class HealthChecks : public Base {
   protected:
-    void SetUp() override {
-        // The tick paces the polls as in the program; its own work is not the point here.
-        ui::registerCallback("Measure", quietTick);
-        LinkSystem::SetUp();
-        if (HasFatalFailure()) return;
-        open();
-        ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 1);
-        goodPolls(2);
-    }
-    void TearDown() override {
-        LinkSystem::TearDown();
-        ui::registerCallback("Measure", Measure);
-    }
-
     // Runs until n more frames have been decoded.
     void goodPolls(int n) {
         const auto target = PICLink.health().goodFrames + n;
         for (int guard = 0; PICLink.health().goodFrames < target; ++guard) {
             ASSERT_LT(guard, 3000) << "no good frames";
-            advance(0.01);
+            this->advance(0.01);
         }
     }
     // Runs until the link is in the state, at most `seconds` of bench time.
     bool runUntil(LinkState state, double seconds) {
         for (double t = 0; t < seconds && PICLink.state() != state; t += 0.01)
-            advance(0.01);
+            this->advance(0.01);
         return PICLink.state() == state;
     }
-    std::string statusLine() { return text(vermbpanl, kMainStatusLine); }
-    int speedMeterDimmed() { return attr(vermbpanl, kMainSpeedMeter, ui::ATTR_DIMMED); }
+    std::string statusLine() { return this->text(vermbpanl, kMainStatusLine); }
+    int speedMeterDimmed() { return this->attr(vermbpanl, kMainSpeedMeter, ui::ATTR_DIMMED); }
+    // The tick paces the polls as in the program; its own work is not the point here.
+    void startTicking() {
+        ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 1);
+        goodPolls(2);
+    }
+};
+
+// The simulator on a pseudo-terminal: for what needs a device name.
+class LinkHealthTest : public HealthChecks<LinkSystem> {
+  protected:
+    void SetUp() override {
+        ui::registerCallback("Measure", quietTick);
+        HealthChecks::SetUp();
+        if (HasFatalFailure()) return;
+        open();
+        startTicking();
+    }
+    void TearDown() override {
+        HealthChecks::TearDown();
+        ui::registerCallback("Measure", Measure);
+    }
+};
+
+// The firmware played inline on an in-memory pair: for faults that only need bytes.
+class MemoryLinkHealth : public HealthChecks<linktest::LinkFixture> {
+  protected:
+    void SetUp() override {
+        ui::registerCallback("Measure", quietTick);
+        HealthChecks::SetUp();
+        if (HasFatalFailure()) return;
+        controller_.attach();
+        ASSERT_EQ(OpenPortController(), 1);
+        startTicking();
+    }
+    void TearDown() override {
+        controller_.detach();
+        HealthChecks::TearDown();
+        ui::registerCallback("Measure", Measure);
+    }
+    void fault(const std::string& name) {
+        benchsim::Fault f;
+        ASSERT_TRUE(benchsim::faultFromName(name, f)) << name;
+        controller_.fault(f, f == benchsim::Fault::Silence ? 0 : 1);
+    }
+
+    linktest::MemoryController controller_;
 };
 
 // Each fault of one poll counts by what went wrong; a read that ran out of time counts as a
 // time-out too. Polling goes on and the next good frame is decoded.
-TEST_F(LinkHealthTest, EachFaultCountsByItsKind) {
+TEST_F(MemoryLinkHealth, EachFaultCountsByItsKind) {
     struct Case {
         const char* fault;
         LinkHealth expected; // good frames are not compared
@@ -525,7 +559,7 @@ TEST_F(LinkHealthTest, EachFaultCountsByItsKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const LinkHealth before = PICLink.health();
-        sim(std::string("fault ") + c.fault);
+        fault(c.fault);
         goodPolls(2);
         const LinkHealth d = PICLink.health() - before;
         EXPECT_EQ(d.badChecksum, c.expected.badChecksum);
@@ -545,10 +579,10 @@ TEST_F(LinkHealthTest, EachFaultCountsByItsKind) {
 
 // A silent controller: after its time-outs the status line says so and the live displays are
 // dimmed; the link keeps polling and recovers with the first good frame.
-TEST_F(LinkHealthTest, SilenceIsToldAndEndsWithTheNextGoodFrame) {
+TEST_F(MemoryLinkHealth, SilenceIsToldAndEndsWithTheNextGoodFrame) {
     EXPECT_EQ(statusLine(), "");
     const LinkHealth before = PICLink.health();
-    sim("fault silence");
+    fault("silence");
     ASSERT_TRUE(runUntil(LinkState::NotAnswering, 2.0));
     const LinkHealth d = PICLink.health() - before;
     EXPECT_GE(d.noAcknowledge, 3u);
@@ -558,7 +592,7 @@ TEST_F(LinkHealthTest, SilenceIsToldAndEndsWithTheNextGoodFrame) {
     EXPECT_EQ(speedMeterDimmed(), 1);
     EXPECT_EQ(attr(vermbpanl, kMainTorqueMeter, ui::ATTR_DIMMED), 1);
 
-    sim("fault clear");
+    controller_.clearFaults();
     goodPolls(1);
     EXPECT_EQ(PICLink.state(), LinkState::Online);
     EXPECT_EQ(statusLine(), "");

@@ -1,0 +1,185 @@
+// The idle program's CPU against the simulated controller paced at 38400 baud, as a real line
+// carries the bytes: the program and the simulator run as the separate processes they are,
+// the main screen on the offscreen display, nobody touching anything. Reported: the program's
+// share of one core, the communication thread's share (the thread named "comlink"), the polls
+// a second the simulator answered and the communication thread's CPU per poll, tick included.
+// Goals: under 1.5 % of a core in all, under 0.5 % for the communication thread.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr double kGoalPercent = 1.5;
+constexpr double kGoalLinkPercent = 0.5;
+
+std::string programFolder() {
+    char tmpl[] = "/tmp/benchidlelink-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    for (const auto& entry : stdfs::directory_iterator(BENCH_PROGRAM_DIR)) {
+        const std::string name = entry.path().filename().string();
+        const bool wanted = name == "panels" || name == "lbs" || name == "bmp" ||
+                            name == "pervalintor" || entry.path().extension() == ".bck";
+        std::error_code ec;
+        if (wanted)
+            stdfs::copy(entry.path(), stdfs::path(dir) / name, stdfs::copy_options::recursive, ec);
+    }
+    return dir;
+}
+
+pid_t spawn(const std::string& dir, const std::vector<std::string>& args, const std::string& log) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (std::FILE* f = std::freopen(log.c_str(), "w", stdout)) (void)f;
+        if (std::FILE* f = std::freopen(log.c_str(), "a", stderr)) (void)f;
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// User and system CPU seconds of a process or of one of its threads, from its stat file.
+double cpuSeconds(const std::string& statPath) {
+    std::ifstream in(statPath);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    const auto close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The stat file of the program's thread with this name, "" when there is none.
+std::string threadStat(pid_t pid, const std::string& name) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& t : stdfs::directory_iterator(tasks, ec)) {
+        std::ifstream comm(t.path() / "comm");
+        std::string n;
+        std::getline(comm, n);
+        if (n == name) return (t.path() / "stat").string();
+    }
+    return {};
+}
+
+// The simulator's answer to one command on its command channel.
+std::string simCommand(const std::string& socketPath, const std::string& line) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return {};
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, socketPath.c_str(), sizeof a.sun_path - 1);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string out = line + "\n";
+        if (write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
+            char buf[256];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0) reply.assign(buf, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return reply;
+}
+
+long long simPolls(const std::string& socketPath) {
+    const std::string reply = simCommand(socketPath, "get polls");
+    return reply.size() > 3 ? std::atoll(reply.c_str() + 3) : -1;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+void IdleProgramAgainstThePacedController(benchmark::State& state) {
+    const double window = static_cast<double>(state.range(0));
+    const std::string dir = programFolder();
+    const std::string control = dir + "/benchsim.sock";
+    const pid_t sim = spawn(dir,
+                            {std::string(BENCH_PROGRAM_DIR) + "/benchsim", "--program-folder", dir,
+                             "--port", "1", "--baud", "38400", "--control", control},
+                            dir + "/benchsim.log");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const pid_t prog = spawn(dir, {dir + "/pervalintor"}, dir + "/program.log");
+    // Start-up waits two seconds of its own; the temperature screen opens last.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const std::string programStat = "/proc/" + std::to_string(prog) + "/stat";
+    const std::string linkStat = threadStat(prog, "comlink");
+    double percent = 0, linkPercent = 0, pollsPerSecond = 0, usPerPoll = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds(programStat);
+        const double linkBefore = cpuSeconds(linkStat);
+        const long long polls0 = simPolls(control);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(window));
+        const double used = cpuSeconds(programStat) - before;
+        const double linkUsed = cpuSeconds(linkStat) - linkBefore;
+        const long long polls = simPolls(control) - polls0;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (before < 0 || used < 0 || linkStat.empty() || linkUsed < 0) {
+            state.SkipWithError("the program or its communication thread did not keep running");
+            break;
+        }
+        percent = 100.0 * used / wall;
+        linkPercent = 100.0 * linkUsed / wall;
+        pollsPerSecond = polls0 >= 0 ? static_cast<double>(polls) / wall : 0.0;
+        usPerPoll = polls > 0 ? linkUsed * 1e6 / static_cast<double>(polls) : 0.0;
+        state.SetIterationTime(wall);
+    }
+    stop(prog);
+    stop(sim);
+    std::error_code ec;
+    stdfs::remove_all(dir, ec);
+    state.counters["percent_of_core"] = percent;
+    state.counters["link_thread_percent"] = linkPercent;
+    state.counters["polls_per_s"] = pollsPerSecond;
+    state.counters["link_us_per_poll"] = usPerPoll;
+    state.counters["goal_percent"] = kGoalPercent;
+    state.counters["goal_link_percent"] = kGoalLinkPercent;
+    state.counters["within_goal"] = percent < kGoalPercent && linkPercent < kGoalLinkPercent;
+}
+
+} // namespace
+
+BENCHMARK(IdleProgramAgainstThePacedController)
+    ->Arg(20)
+    ->ArgName("seconds")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
