@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 void BM_PollRoundTrip_PacedLine(benchmark::State& state) {
@@ -26,10 +28,12 @@ void BM_PollRoundTrip_PacedLine(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (PICLink.port().openDevice(sim.devicePath(), kPICBaud) != serial::Error::None) {
+    auto port = std::make_unique<serial::Port>();
+    if (port->openDevice(sim.devicePath(), kPICBaud) != serial::Error::None) {
         state.SkipWithError("cannot open the simulator's port");
         return;
     }
+    PICLink.useLink(std::move(port));
     PICLink.setReadTimeout(1.0);
     ResetAllDaqValues();
     ResetLinkCounters();
@@ -40,7 +44,7 @@ void BM_PollRoundTrip_PacedLine(benchmark::State& state) {
     state.counters["good_frames"] = static_cast<double>(h.goodFrames);
     state.counters["wire_ms"] =
         (kPollAckWait + static_cast<double>(kPollBytes) * 10.0 / kPICBaud) * 1000.0;
-    PICLink.port().close();
+    PICLink.useLink(nullptr);
     PICLink.setReadTimeout(testsupport::SimBench::kProgramReadTimeout);
     sim.stop();
 }
