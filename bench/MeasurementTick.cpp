@@ -19,6 +19,7 @@
 #include "bench/StripChart.h"
 #include "bench/TCPLink.h"
 #include "bench/Throttle.h"
+#include "bench/TickSample.h"
 #include "bench/Warnings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
@@ -428,6 +429,7 @@ void MeasurementTick() {
         ui::setCtrlVal(p, kHourMeterHours,
                        HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
     if (TCPonof == 2) TCPSendToClientString(ESP); // 31
+    PublishTickSample();                          // the tick's line, last
 }
 
 int Measure(int, int, int event, void*, int, int) {
