@@ -15,9 +15,7 @@
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,11 +61,10 @@ void SpeedSetpoint(double requested) {
     auto limit = [&] {
         value = std::min(std::max(value, lastSpeedSetpoint - step), lastSpeedSetpoint + step);
     };
-    if (AutoTestCVI == 1 || TableTestRun == 1 || DurationLoad.Running == 1) {
+    if (AnyTestSetsSpeed()) {
         limit();
         rampCounter = 0;
-        if (AutoTestCVI == 1) PreviousTestWasTableTest = 1;
-        if (TableTestRun == 1 || DurationLoad.Running == 1) PreviousTestWasTableTest = 2;
+        PreviousTestWasTableTest = AnyTableTestRunning() ? 2 : 1;
     } else if (PreviousTestWasTableTest != 0) {
         // The ramp after a test: released once the measured speed is near the request.
         limit();
@@ -80,7 +77,8 @@ void SpeedSetpoint(double requested) {
                 rampCounter = 0;
             }
         }
-        if (TableTestRun == 0 && PreviousTestWasTableTest == 2 && rampCounter > 1950) {
+        if (!IsTestProgramRunning(TestProgram::DurationTable) && PreviousTestWasTableTest == 2 &&
+            rampCounter > 1950) {
             PreviousTestWasTableTest = 0;
             rampCounter = 0;
         }

@@ -24,13 +24,12 @@
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
-#include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 std::atomic<double> TickRpm{0.0};
 std::atomic<double> TickTorque{0.0};
@@ -214,7 +213,7 @@ void MainDisplaysAndPower() {
 
 // 16: the remote throttle buttons, while no test or recorder drives the throttle.
 void RemoteThrottleButtons() {
-    if (TableTestRun != 0 || Panel[PanelEnergyRecorder] != 0 || DurationLoad.Running == 1) return;
+    if (AnyTableTestRunning() || Panel[PanelEnergyRecorder] != 0) return;
     int buttons = 0;
     DIByte(&buttons);
     double position = 0.0;
@@ -397,10 +396,10 @@ void MeasurementTick() {
     double position = 0.0;
     GetThrottlepos(&position, 0);
     throttlepos = position;
-    BrakeCommand();                                              // 14
-    if (EngineLoad.Running == 1) SuperViseEngineLoadTableTest(); // 15
-    RemoteThrottleButtons();                                     // 16
-    StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial);     // 17
+    BrakeCommand();                                          // 14
+    StepRunningTests();                                      // 15
+    RemoteThrottleButtons();                                 // 16
+    StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial); // 17
     StripRow[1] = PercentOfDial(TickPower, kWDial);
     StripRow[2] = PercentOfDial(TickRpm, RPMDial);
     StripRow[3] = throttlepos * kChartThrottleScale;
@@ -430,6 +429,32 @@ void MeasurementTick() {
                        HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
     if (TCPonof == 2) TCPSendToClientString(ESP); // 31
     PublishTickSample();                          // the tick's line, last
+}
+
+void PublishTickSample() {
+    TickSample s;
+    s.Engine = CopyEngineLine();
+    const auto r = std::memory_order_relaxed;
+    s.TickRpm = TickRpm.load(r);
+    s.TickTorque = TickTorque.load(r);
+    s.TorqueZero = TorqueZero.load(r);
+    s.TickPower = TickPower.load(r);
+    s.TickCoolant = TickCoolant.load(r);
+    s.TickOilTemp = TickOilTemp.load(r);
+    s.TickOilPressure = TickOilPressure.load(r);
+    s.TickManifold = TickManifold.load(r);
+    s.TickExhaust1 = TickExhaust1.load(r);
+    s.TickExhaust2 = TickExhaust2.load(r);
+    s.TickExhaustPress = TickExhaustPress.load(r);
+    s.TickRemotePot = TickRemotePot.load(r);
+    s.throttlepos = throttlepos.load(r);
+    s.throtslideval = throtslideval.load(r);
+    s.Auxtemp = Auxtemp.load(r);
+    s.BrakeVolts = BrakeVolts.load(r);
+    static_assert(std::size(s.StripRow) == kStripRowValues);
+    for (int k = 0; k < kStripRowValues; ++k)
+        s.StripRow[k] = StripRow[k].load(r);
+    StoreTickSample(s);
 }
 
 int Measure(int, int, int event, void*, int, int) {

@@ -48,28 +48,6 @@ constexpr int kSpareCount = 3;
 static_assert(std::size(kBeforeSpares) == kFirstSpare);
 static_assert(sizeof(EngineLine) == kEngineFieldCount * sizeof(double));
 
-// The tick's own values, each with its place in the sample.
-struct TickValue {
-    const std::atomic<double>* source;
-    double TickSample::*target;
-};
-const TickValue kTickValues[] = {{&TickRpm, &TickSample::TickRpm},
-                                 {&TickTorque, &TickSample::TickTorque},
-                                 {&TorqueZero, &TickSample::TorqueZero},
-                                 {&TickPower, &TickSample::TickPower},
-                                 {&TickCoolant, &TickSample::TickCoolant},
-                                 {&TickOilTemp, &TickSample::TickOilTemp},
-                                 {&TickOilPressure, &TickSample::TickOilPressure},
-                                 {&TickManifold, &TickSample::TickManifold},
-                                 {&TickExhaust1, &TickSample::TickExhaust1},
-                                 {&TickExhaust2, &TickSample::TickExhaust2},
-                                 {&TickExhaustPress, &TickSample::TickExhaustPress},
-                                 {&TickRemotePot, &TickSample::TickRemotePot},
-                                 {&throttlepos, &TickSample::throttlepos},
-                                 {&throtslideval, &TickSample::throtslideval},
-                                 {&Auxtemp, &TickSample::Auxtemp},
-                                 {&BrakeVolts, &TickSample::BrakeVolts}};
-
 // The module's state: the latest sample, guarded by its lock. The tick only ever holds the lock
 // for one copy, and so does every reader, so neither waits on the other for longer than that.
 struct TickSampleState {
@@ -91,18 +69,18 @@ double EngineLineField(const EngineLine& line, int index) {
     return EngineLineField(const_cast<EngineLine&>(line), index);
 }
 
-void PublishTickSample() {
-    // Read before the lock is taken, so the lock covers the copy of one sample only.
-    TickSample next;
+EngineLine CopyEngineLine() {
+    EngineLine line;
     for (int i = 0; i < kEngineFieldCount; ++i)
-        EngineLineField(next.Engine, i) = EngineField(Engine, i).load(std::memory_order_relaxed);
-    for (const TickValue& v : kTickValues)
-        next.*v.target = v.source->load(std::memory_order_relaxed);
-    for (int k = 0; k < kStripRowValues; ++k)
-        next.StripRow[k] = StripRow[k].load(std::memory_order_relaxed);
+        EngineLineField(line, i) = EngineField(Engine, i).load(std::memory_order_relaxed);
+    return line;
+}
+
+void StoreTickSample(const TickSample& sample) {
     std::lock_guard lk(State.lock);
-    next.Sequence = State.latest.Sequence + 1;
-    State.latest = next;
+    const std::uint64_t sequence = State.latest.Sequence + 1;
+    State.latest = sample;
+    State.latest.Sequence = sequence;
 }
 
 TickSample LatestTickSample() {

@@ -5,8 +5,6 @@
 // LatestTickSample, so no line ever holds fields of two ticks. Single fields are still read from
 // the live record and the tick's own globals.
 
-#include "bench/MeasurementTick.h" // kStripRowValues
-
 #include <cstdint>
 
 // The live record's 35 fields as plain values, in the record's order.
@@ -71,12 +69,14 @@ struct TickSample {
     double throtslideval = 0.0;
     double Auxtemp = 0.0;
     double BrakeVolts = 0.0;
-    double StripRow[kStripRowValues] = {};
+    double StripRow[5] = {};
 };
 
-// The tick's last step (communication thread): the live record and the tick's values become the
-// latest sample, with the next sequence number. Holds the lock only for the copy.
-void PublishTickSample();
+// The live record's fields as they stand now.
+EngineLine CopyEngineLine();
+// `sample` becomes the latest one, with the next sequence number (the tick's thread). Holds the
+// lock only for the copy.
+void StoreTickSample(const TickSample& sample);
 // A copy of the latest sample (any thread).
 TickSample LatestTickSample();
 // No sample yet, the sequence back to 0.

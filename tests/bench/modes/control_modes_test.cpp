@@ -5,7 +5,7 @@
 #include "bench/BenchState.h"
 #include "modes_fixture.h"
 
-#include "bench/TickSample.h"
+#include "bench/MeasurementTick.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
