@@ -28,10 +28,13 @@ namespace {
 
 // Builders run on the measurement tick and on main-thread callbacks; the slew limiter's memory
 // must move as one.
-std::mutex builderMutex;
-double lastSpeedSetpoint = 0.0; // engine rpm, the last set point produced
-int rampCounter = 0;            // 0..2000
-std::atomic<int> previousPattern{0};
+struct BuilderState {
+    std::mutex lock;
+    double lastSpeedSetpoint = 0.0; // engine rpm, the last set point produced
+    int rampCounter = 0;            // 0..2000
+    std::atomic<int> previousPattern{0};
+};
+BuilderState Builder;
 
 constexpr int kRelayWords[9] = {65055, 65047, 65049, 65051, 65053, 65046, 65048, 65050, 65052};
 
@@ -59,28 +62,29 @@ void SpeedSetpoint(double requested) {
     const double slew = MaxRpmSlewRate;
     const double step = slew / 10.0;
     auto limit = [&] {
-        value = std::min(std::max(value, lastSpeedSetpoint - step), lastSpeedSetpoint + step);
+        value = std::min(std::max(value, Builder.lastSpeedSetpoint - step),
+                         Builder.lastSpeedSetpoint + step);
     };
     if (AnyTestSetsSpeed()) {
         limit();
-        rampCounter = 0;
+        Builder.rampCounter = 0;
         PreviousTestWasTableTest = AnyTableTestRunning() ? 2 : 1;
     } else if (PreviousTestWasTableTest != 0) {
         // The ramp after a test: released once the measured speed is near the request.
         limit();
-        if (rampCounter < 2000) ++rampCounter;
-        if (rampCounter > 10) {
+        if (Builder.rampCounter < 2000) ++Builder.rampCounter;
+        if (Builder.rampCounter > 10) {
             double gauge = 0.0;
             if (ui::getCtrlVal(vermbpanl, kMainSpeedMeter, gauge) >= 0 &&
                 gauge > requested - slew && gauge < requested + slew) {
                 PreviousTestWasTableTest = 0;
-                rampCounter = 0;
+                Builder.rampCounter = 0;
             }
         }
         if (!IsTestProgramRunning(TestProgram::DurationTable) && PreviousTestWasTableTest == 2 &&
-            rampCounter > 1950) {
+            Builder.rampCounter > 1950) {
             PreviousTestWasTableTest = 0;
-            rampCounter = 0;
+            Builder.rampCounter = 0;
         }
     }
 
@@ -92,7 +96,7 @@ void SpeedSetpoint(double requested) {
     else
         word = BoundedWord(pulses, 0, kTopSpeedWord);
 
-    lastSpeedSetpoint = value;
+    Builder.lastSpeedSetpoint = value;
     ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
     QueueSetpointWord(word);
 }
@@ -150,7 +154,7 @@ void ThrottleStep(double value) {
 } // namespace
 
 void ConvertValueToMicroprocessor(int kind, double value) {
-    std::lock_guard lk(builderMutex);
+    std::lock_guard lk(Builder.lock);
     switch (kind) {
     case kCmdSpeed:
         SpeedSetpoint(value);
@@ -196,9 +200,9 @@ int DOLowByte(int pattern) {
     } else if (pattern == 0) {
         ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 0);
         ui::setCtrlVal(vermbpanl, kMainClosingLamp, 0);
-        if (previousPattern != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0);
+        if (Builder.previousPattern != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0);
     }
-    previousPattern = pattern;
+    Builder.previousPattern = pattern;
     return pattern;
 }
 
@@ -208,10 +212,10 @@ void DIByte(int* out) {
 }
 
 void ResetCommandWordState() {
-    std::lock_guard lk(builderMutex);
+    std::lock_guard lk(Builder.lock);
     SplitInt.Int = 0;
-    lastSpeedSetpoint = 0.0;
-    rampCounter = 0;
+    Builder.lastSpeedSetpoint = 0.0;
+    Builder.rampCounter = 0;
     PreviousTestWasTableTest = 0;
-    previousPattern = 0;
+    Builder.previousPattern = 0;
 }

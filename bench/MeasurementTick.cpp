@@ -64,10 +64,13 @@ constexpr int kAltPumpPressure = 3;
 constexpr int kAltPumpFlow = 4;
 
 // Counters of the tick; only the communication thread touches them.
-int ZeroRefCounter = 0;
-int SlowBlockCounter = 0;
-int BrakeShowCounter = 0;
-int RecIndexCounter = 0;
+struct TickCounters {
+    int ZeroRefCounter = 0;
+    int SlowBlockCounter = 0;
+    int BrakeShowCounter = 0;
+    int RecIndexCounter = 0;
+};
+TickCounters Counters;
 
 // While the temperature screen replays or pauses a log, the main meters show what it shows.
 bool TemperatureLogReplaying() {
@@ -130,14 +133,14 @@ void ShowRpmLambdaPanel(int panel) {
 // 10 rpm, the way start-up takes them.
 void StandstillReferences() {
     if (TickRpm >= 10.0 || InitPassed != 0) return;
-    if (++ZeroRefCounter <= 20) return;
+    if (++Counters.ZeroRefCounter <= 20) return;
     double reference = 0.0;
     GetManifoldPressure(&reference); // volts, as long as InitPassed is 0
     InitManifoldPressure = reference;
     reference = 0.0;
     Get1112BCh5(&reference);
     InitManifoldPressureExhaust = reference;
-    ZeroRefCounter = 0;
+    Counters.ZeroRefCounter = 0;
     InitPassed = 1;
 }
 
@@ -264,24 +267,24 @@ void BrakeDisplay() {
 // recording is full; otherwise in the live slot, so no recorded sample is overwritten.
 void RecorderSamples() {
     const int next = RecordTickSamples(TickTorque / TickRatio(), TickRpm, TickPower, throttlepos);
-    if (next > 0 && ++RecIndexCounter > 5) {
-        RecIndexCounter = 0;
+    if (next > 0 && ++Counters.RecIndexCounter > 5) {
+        Counters.RecIndexCounter = 0;
         ui::setCtrlVal(vermbpanl, kRecIndex, next);
     }
 }
 
 // 23: every eleventh tick (every tick while the brake is too hot) the slow channels.
 void SlowBlock() {
-    ++SlowBlockCounter;
-    if (SlowBlockCounter <= 10 && BrakeWarningActive == 0) return;
-    SlowBlockCounter = 0;
+    ++Counters.SlowBlockCounter;
+    if (Counters.SlowBlockCounter <= 10 && BrakeWarningActive == 0) return;
+    Counters.SlowBlockCounter = 0;
     const double ambient = Read(GetTempAmbient);
     const double brake1 = Read(GetBrakeTemp);
     const double brake2 = Read(GetBrakeTemp2);
     ui::setCtrlVal(vermbpanl, kMainAmbientTemp, ambient);
     ui::setCtrlAttribute(vermbpanl, kMainBrakeTempGauge, ui::ATTR_MAX_VALUE,
                          brake1 <= 100.0 ? 100.0 : 150.0);
-    if (BrakeShowCounter < 5) {
+    if (Counters.BrakeShowCounter < 5) {
         ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake1);
         ui::setCtrlVal(vermbpanl, kMainBrake1Led, 1);
         ui::setCtrlVal(vermbpanl, kMainBrake2Led, 0);
@@ -289,10 +292,10 @@ void SlowBlock() {
         ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake2);
         ui::setCtrlVal(vermbpanl, kMainBrake1Led, 0);
         ui::setCtrlVal(vermbpanl, kMainBrake2Led, 1);
-        if (BrakeShowCounter > 10) BrakeShowCounter = 0;
+        if (Counters.BrakeShowCounter > 10) Counters.BrakeShowCounter = 0;
     }
     // Only a bench with two brakes alternates between them.
-    BrakeShowCounter = Program.TesterType == 2 ? BrakeShowCounter + 1 : 0;
+    Counters.BrakeShowCounter = Program.TesterType == 2 ? Counters.BrakeShowCounter + 1 : 0;
     SuperviseBrakeTemperature(brake1, TickRpm);
 }
 
@@ -471,8 +474,5 @@ void ResetMeasurementTick() {
     for (auto& v : StripRow)
         v = 0.0;
     InitPassed = 0;
-    ZeroRefCounter = 0;
-    SlowBlockCounter = 0;
-    BrakeShowCounter = 0;
-    RecIndexCounter = 0;
+    Counters = TickCounters();
 }
