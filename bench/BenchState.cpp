@@ -25,6 +25,7 @@
 #include "bench/StripChart.h"
 #include "bench/TCPLink.h"
 #include "bench/Throttle.h"
+#include "bench/TickSample.h"
 #include "bench/TorqueControl.h"
 #include "bench/Warnings.h"
 #include "bench/vermFIO.h"
@@ -52,6 +53,7 @@ void ResetBenchState() {
     ResetCalibrationWizard();
     ResetCorrectionFactor();
     ResetMeasurementTick();
+    ResetTickSample();
     ResetBrakeCommand();
     ResetControlModes();
     ResetDisplayUnits();

@@ -18,8 +18,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
+#include "testprograms/RunningProgram.h"
 #include "testprograms/autotest.h"
 
 #include <cmath>
@@ -67,13 +66,15 @@ void TorqueControl() {
 
 // 2: the speed set point of plain speed control, or the automatic test's first one.
 void SpeedSetpoint(bool speedControl, bool torqueControl) {
-    if (AutoTestCVI == 0 && speedControl && TableTestRun == 0 && !torqueControl) {
+    const bool autoTest = IsTestProgramRunning(TestProgram::AutoPower);
+    if (!autoTest && speedControl && !IsTestProgramRunning(TestProgram::DurationTable) &&
+        !torqueControl) {
         // 5 V gives 0 rpm, 0 V the dial's full scale.
         RPM.Setpoint = SetpointControlMode == 0 ? (5.0 - TickRemotePot) * RPMDial / 5.0
                                                 : ui::ctrlNum(vermbpanl, kMainSetpointControl);
         logcounter = 0;
         Dis_EnableButtons(0);
-    } else if (GetStartRPMOnce == 0 && speedControl && AutoTestCVI == 1 && !torqueControl) {
+    } else if (GetStartRPMOnce == 0 && speedControl && autoTest && !torqueControl) {
         ui::setPanelAttribute(statuspanelhandle, ui::ATTR_TOP, kStatusTop);
         ui::setPanelAttribute(statuspanelhandle, ui::ATTR_LEFT, kStatusLeft);
         const double start = StartRPM;
@@ -256,7 +257,7 @@ void SpeedControl() {
     int visible = 1;
     ui::getCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, visible);
     if (!visible) Show(vermbpanl, kMainSpeedSetpoint, true);
-    if (AutoTestCVI == 1) {
+    if (IsTestProgramRunning(TestProgram::AutoPower)) {
         AutoTestAveraging();
     } else {
         // A test stopped in the middle of a point leaves nothing behind for the next one.
@@ -265,14 +266,7 @@ void SpeedControl() {
         AutoTestStepDue = 0;
     }
     if (AutoTestStepDue != 0 && (RPM.Setpoint == StopRPM || PointTableFull())) EndAutoTest();
-    if (TableTestRun == 1) RPM.Setpoint = SuperViseTableTest(throttlepos);
-    if (Panel[PanelDurationLoadTest] != 0) {
-        ui::setCtrlVal(vermbpanl, kMainTorqueSetpoint, DLV_Active.RowTorque.load());
-        if (DurationLoad.Running == 1) {
-            RPM.Setpoint = DLV_Active.RowRpm.load();
-            PI_Throttle_for_Torque();
-        }
-    }
+    ApplyTestSpeedSetpoints(throttlepos, RPM.Setpoint);
     SendSpeedSetpoint();
 }
 

@@ -16,9 +16,7 @@
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +29,13 @@ namespace {
 
 // Builders run on the measurement tick and on main-thread callbacks; the slew limiter's memory
 // must move as one.
-std::mutex builderMutex;
-double lastSpeedSetpoint = 0.0; // engine rpm, the last set point produced
-int rampCounter = 0;            // 0..2000
-std::atomic<int> previousPattern{0};
+struct BuilderState {
+    std::mutex lock;
+    double lastSpeedSetpoint = 0.0; // engine rpm, the last set point produced
+    int rampCounter = 0;            // 0..2000
+    std::atomic<int> previousPattern{0};
+};
+BuilderState Builder;
 
 constexpr int kRelayWords[9] = {65055, 65047, 65049, 65051, 65053, 65046, 65048, 65050, 65052};
 
@@ -62,28 +63,29 @@ void SpeedSetpoint(double requested) {
     const double slew = MaxRpmSlewRate;
     const double step = slew / 10.0;
     auto limit = [&] {
-        value = std::min(std::max(value, lastSpeedSetpoint - step), lastSpeedSetpoint + step);
+        value = std::min(std::max(value, Builder.lastSpeedSetpoint - step),
+                         Builder.lastSpeedSetpoint + step);
     };
-    if (AutoTestCVI == 1 || TableTestRun == 1 || DurationLoad.Running == 1) {
+    if (AnyTestSetsSpeed()) {
         limit();
-        rampCounter = 0;
-        if (AutoTestCVI == 1) PreviousTestWasTableTest = 1;
-        if (TableTestRun == 1 || DurationLoad.Running == 1) PreviousTestWasTableTest = 2;
+        Builder.rampCounter = 0;
+        PreviousTestWasTableTest = AnyTableTestRunning() ? 2 : 1;
     } else if (PreviousTestWasTableTest != 0) {
         // The ramp after a test: released once the measured speed is near the request.
         limit();
-        if (rampCounter < 2000) ++rampCounter;
+        if (Builder.rampCounter < 2000) ++Builder.rampCounter;
         // The tick's speed rather than the speed meter: a playback shows a recording there.
-        if (rampCounter > 10) {
+        if (Builder.rampCounter > 10) {
             const double measured = TickRpm;
             if (measured > requested - slew && measured < requested + slew) {
                 PreviousTestWasTableTest = 0;
-                rampCounter = 0;
+                Builder.rampCounter = 0;
             }
         }
-        if (TableTestRun == 0 && PreviousTestWasTableTest == 2 && rampCounter > 1950) {
+        if (!IsTestProgramRunning(TestProgram::DurationTable) && PreviousTestWasTableTest == 2 &&
+            Builder.rampCounter > 1950) {
             PreviousTestWasTableTest = 0;
-            rampCounter = 0;
+            Builder.rampCounter = 0;
         }
     }
 
@@ -95,7 +97,7 @@ void SpeedSetpoint(double requested) {
     else
         word = BoundedWord(pulses, 0, kTopSpeedWord);
 
-    lastSpeedSetpoint = value;
+    Builder.lastSpeedSetpoint = value;
     // A playback shows its own set points on the speed meter.
     if (RecPlaying == 0) ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, value);
     QueueSetpointWord(word);
@@ -154,7 +156,7 @@ void ThrottleStep(double value) {
 } // namespace
 
 void ConvertValueToMicroprocessor(int kind, double value) {
-    std::lock_guard lk(builderMutex);
+    std::lock_guard lk(Builder.lock);
     switch (kind) {
     case kCmdSpeed:
         SpeedSetpoint(value);
@@ -200,9 +202,9 @@ int DOLowByte(int pattern) {
     } else if (pattern == 0) {
         ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 0);
         ui::setCtrlVal(vermbpanl, kMainClosingLamp, 0);
-        if (previousPattern != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0);
+        if (Builder.previousPattern != 0) ConvertValueToMicroprocessor(kCmdThrottle, 0);
     }
-    previousPattern = pattern;
+    Builder.previousPattern = pattern;
     return pattern;
 }
 
@@ -212,10 +214,10 @@ void DIByte(int* out) {
 }
 
 void ResetCommandWordState() {
-    std::lock_guard lk(builderMutex);
+    std::lock_guard lk(Builder.lock);
     SplitInt.Int = 0;
-    lastSpeedSetpoint = 0.0;
-    rampCounter = 0;
+    Builder.lastSpeedSetpoint = 0.0;
+    Builder.rampCounter = 0;
     PreviousTestWasTableTest = 0;
-    previousPattern = 0;
+    Builder.previousPattern = 0;
 }

@@ -8,9 +8,9 @@
 #include "bench/BrakeCommand.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
-#include "bench/EngineValues.h"
 #include "bench/PIDSettings.h"
 #include "bench/Throttle.h"
+#include "bench/TickSample.h"
 #include "bench/TorqueControl.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
@@ -110,30 +110,30 @@ bool TypedWordMatches() {
 
 struct PrintedField {
     const char* name;
-    std::atomic<double> EngineValues::*field;
+    double EngineLine::*field;
 };
 constexpr PrintedField kPrintedFields[] = {
-    {"RPMreal", &EngineValues::RPMreal},
-    {"RPMslow", &EngineValues::RPMslow},
-    {"Nm", &EngineValues::Nm},
-    {"BrakeTemp", &EngineValues::BrakeTemp},
-    {"ThrottlePos", &EngineValues::ThrottlePos},
-    {"AmbientTemp", &EngineValues::AmbientTemp},
-    {"RemotePot", &EngineValues::RemotePot},
-    {"FuelWeight", &EngineValues::FuelWeight},
-    {"Exhaust2", &EngineValues::Exhaust2},
-    {"CoollantIn", &EngineValues::CoollantIn},
-    {"BarPress", &EngineValues::BarPress},
-    {"CoollantOut", &EngineValues::CoollantOut},
-    {"Humidity", &EngineValues::Humidity},
-    {"ExhaustOld", &EngineValues::ExhaustOld},
-    {"RoomTemp", &EngineValues::RoomTemp},
-    {"CoollantTemp", &EngineValues::CoollantTemp},
-    {"OilTemp", &EngineValues::OilTemp},
-    {"OilPressure", &EngineValues::OilPressure},
-    {"ManifoldPress", &EngineValues::ManifoldPress},
-    {"AuxTemp", &EngineValues::AuxTemp},
-    {"Exhaust1", &EngineValues::Exhaust1},
+    {"RPMreal", &EngineLine::RPMreal},
+    {"RPMslow", &EngineLine::RPMslow},
+    {"Nm", &EngineLine::Nm},
+    {"BrakeTemp", &EngineLine::BrakeTemp},
+    {"ThrottlePos", &EngineLine::ThrottlePos},
+    {"AmbientTemp", &EngineLine::AmbientTemp},
+    {"RemotePot", &EngineLine::RemotePot},
+    {"FuelWeight", &EngineLine::FuelWeight},
+    {"Exhaust2", &EngineLine::Exhaust2},
+    {"CoollantIn", &EngineLine::CoollantIn},
+    {"BarPress", &EngineLine::BarPress},
+    {"CoollantOut", &EngineLine::CoollantOut},
+    {"Humidity", &EngineLine::Humidity},
+    {"ExhaustOld", &EngineLine::ExhaustOld},
+    {"RoomTemp", &EngineLine::RoomTemp},
+    {"CoollantTemp", &EngineLine::CoollantTemp},
+    {"OilTemp", &EngineLine::OilTemp},
+    {"OilPressure", &EngineLine::OilPressure},
+    {"ManifoldPress", &EngineLine::ManifoldPress},
+    {"AuxTemp", &EngineLine::AuxTemp},
+    {"Exhaust1", &EngineLine::Exhaust1},
 };
 
 const bool callbacksRegistered = [] {
@@ -416,10 +416,12 @@ int RUNTIME_PNL(int, int event, void*, int eventData1, int) {
 
 int PRINTSTRUCT(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
+    // The latest tick's line, so that every printed value comes from the same tick.
+    const TickSample sample = LatestTickSample();
     std::string text;
     for (const PrintedField& f : kPrintedFields)
-        text += conv::format("%s\t%.1f\r\n", f.name, (Engine.*f.field).load());
-    text += conv::format("CF\t%.5f\r\n\r\n", Engine.CF.load());
+        text += conv::format("%s\t%.1f\r\n", f.name, sample.Engine.*f.field);
+    text += conv::format("CF\t%.5f\r\n\r\n", sample.Engine.CF);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     return 0;

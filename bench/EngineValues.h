@@ -7,8 +7,9 @@
 
 // 35 doubles in this order (the TCP link and the field table below rely on it). Each field is
 // atomic because the tick writes while main-thread panels read, and in TCP client mode the main
-// thread writes the server's values while the tick reads them. A reader may see fields of two
-// different ticks; no consumer needs a consistent snapshot.
+// thread writes the server's values while the tick reads them. A field read alone is always
+// whole; a consumer that needs fields of one tick together copies the tick's line instead
+// (LatestTickSample, bench/TickSample.h).
 struct EngineValues {
     std::atomic<double> RPMreal{0.0};       // rpm, 4-sample mean
     std::atomic<double> RPMslow{0.0};       // rpm, same value as RPMreal
@@ -45,7 +46,8 @@ struct EngineValues {
     std::atomic<double> BrakePower{0.0};    // % of the 0-5 V brake drive
 
     EngineValues() = default;
-    // Field by field; a copy taken while another thread writes may mix two ticks.
+    // Field by field, for records that one thread fills (the averages); a whole line of the
+    // live record comes from LatestTickSample.
     EngineValues(const EngineValues& other);
     EngineValues& operator=(const EngineValues& other);
 };

@@ -19,17 +19,17 @@
 #include "bench/StripChart.h"
 #include "bench/TCPLink.h"
 #include "bench/Throttle.h"
+#include "bench/TickSample.h"
 #include "bench/Warnings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
-#include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 std::atomic<double> TickRpm{0.0};
 std::atomic<double> TickMeasuredRpm{0.0};
@@ -65,10 +65,13 @@ constexpr int kAltPumpPressure = 3;
 constexpr int kAltPumpFlow = 4;
 
 // Counters of the tick; only the communication thread touches them.
-int ZeroRefCounter = 0;
-int SlowBlockCounter = 0;
-int BrakeShowCounter = 0;
-int RecIndexCounter = 0;
+struct TickCounters {
+    int ZeroRefCounter = 0;
+    int SlowBlockCounter = 0;
+    int BrakeShowCounter = 0;
+    int RecIndexCounter = 0;
+};
+TickCounters Counters;
 
 // While the temperature screen replays or pauses a log, the main meters show what it shows.
 bool TemperatureLogReplaying() {
@@ -132,14 +135,14 @@ void ShowRpmLambdaPanel(int panel) {
 // 10 rpm, the way start-up takes them.
 void StandstillReferences() {
     if (TickRpm >= 10.0 || InitPassed != 0) return;
-    if (++ZeroRefCounter <= 20) return;
+    if (++Counters.ZeroRefCounter <= 20) return;
     double reference = 0.0;
     GetManifoldPressure(&reference); // volts, as long as InitPassed is 0
     InitManifoldPressure = reference;
     reference = 0.0;
     Get1112BCh5(&reference);
     InitManifoldPressureExhaust = reference;
-    ZeroRefCounter = 0;
+    Counters.ZeroRefCounter = 0;
     InitPassed = 1;
 }
 
@@ -221,7 +224,7 @@ void MainDisplaysAndPower() {
 
 // 16: the remote throttle buttons, while no test or recorder drives the throttle.
 void RemoteThrottleButtons() {
-    if (TableTestRun != 0 || Panel[PanelEnergyRecorder] != 0 || DurationLoad.Running == 1) return;
+    if (AnyTableTestRunning() || Panel[PanelEnergyRecorder] != 0) return;
     int buttons = 0;
     DIByte(&buttons);
     double position = 0.0;
@@ -278,24 +281,24 @@ void BrakeDisplay() {
 // recording is full; otherwise in the live slot, so no recorded sample is overwritten.
 void RecorderSamples() {
     const int next = RecordTickSamples(TickTorque / TickRatio(), TickRpm, TickPower, throttlepos);
-    if (next > 0 && ++RecIndexCounter > 5) {
-        RecIndexCounter = 0;
+    if (next > 0 && ++Counters.RecIndexCounter > 5) {
+        Counters.RecIndexCounter = 0;
         ui::setCtrlVal(vermbpanl, kRecIndex, next);
     }
 }
 
 // 23: every eleventh tick (every tick while the brake is too hot) the slow channels.
 void SlowBlock() {
-    ++SlowBlockCounter;
-    if (SlowBlockCounter <= 10 && BrakeWarningActive == 0) return;
-    SlowBlockCounter = 0;
+    ++Counters.SlowBlockCounter;
+    if (Counters.SlowBlockCounter <= 10 && BrakeWarningActive == 0) return;
+    Counters.SlowBlockCounter = 0;
     const double ambient = Read(GetTempAmbient);
     const double brake1 = Read(GetBrakeTemp);
     const double brake2 = Read(GetBrakeTemp2);
     ui::setCtrlVal(vermbpanl, kMainAmbientTemp, ambient);
     ui::setCtrlAttribute(vermbpanl, kMainBrakeTempGauge, ui::ATTR_MAX_VALUE,
                          brake1 <= 100.0 ? 100.0 : 150.0);
-    if (BrakeShowCounter < 5) {
+    if (Counters.BrakeShowCounter < 5) {
         ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake1);
         ui::setCtrlVal(vermbpanl, kMainBrake1Led, 1);
         ui::setCtrlVal(vermbpanl, kMainBrake2Led, 0);
@@ -303,10 +306,10 @@ void SlowBlock() {
         ui::setCtrlVal(vermbpanl, kMainBrakeTempGauge, brake2);
         ui::setCtrlVal(vermbpanl, kMainBrake1Led, 0);
         ui::setCtrlVal(vermbpanl, kMainBrake2Led, 1);
-        if (BrakeShowCounter > 10) BrakeShowCounter = 0;
+        if (Counters.BrakeShowCounter > 10) Counters.BrakeShowCounter = 0;
     }
     // Only a bench with two brakes alternates between them.
-    BrakeShowCounter = Program.TesterType == 2 ? BrakeShowCounter + 1 : 0;
+    Counters.BrakeShowCounter = Program.TesterType == 2 ? Counters.BrakeShowCounter + 1 : 0;
     SuperviseBrakeTemperature(brake1, TickMeasuredRpm);
 }
 
@@ -410,10 +413,10 @@ void MeasurementTick() {
     double position = 0.0;
     GetThrottlepos(&position, 0);
     throttlepos = position;
-    BrakeCommand();                                              // 14
-    if (EngineLoad.Running == 1) SuperViseEngineLoadTableTest(); // 15
-    RemoteThrottleButtons();                                     // 16
-    StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial);     // 17
+    BrakeCommand();                                          // 14
+    StepRunningTests();                                      // 15
+    RemoteThrottleButtons();                                 // 16
+    StripRow[0] = PercentOfDial(TickTorque / ratio, NmDial); // 17
     StripRow[1] = PercentOfDial(TickPower, kWDial);
     StripRow[2] = PercentOfDial(TickRpm, RPMDial);
     StripRow[3] = throttlepos * kChartThrottleScale;
@@ -442,6 +445,33 @@ void MeasurementTick() {
         ui::setCtrlVal(p, kHourMeterHours,
                        HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
     if (TCPonof == 2) TCPSendToClientString(ESP); // 31
+    PublishTickSample();                          // the tick's line, last
+}
+
+void PublishTickSample() {
+    TickSample s;
+    s.Engine = CopyEngineLine();
+    const auto r = std::memory_order_relaxed;
+    s.TickRpm = TickRpm.load(r);
+    s.TickTorque = TickTorque.load(r);
+    s.TorqueZero = TorqueZero.load(r);
+    s.TickPower = TickPower.load(r);
+    s.TickCoolant = TickCoolant.load(r);
+    s.TickOilTemp = TickOilTemp.load(r);
+    s.TickOilPressure = TickOilPressure.load(r);
+    s.TickManifold = TickManifold.load(r);
+    s.TickExhaust1 = TickExhaust1.load(r);
+    s.TickExhaust2 = TickExhaust2.load(r);
+    s.TickExhaustPress = TickExhaustPress.load(r);
+    s.TickRemotePot = TickRemotePot.load(r);
+    s.throttlepos = throttlepos.load(r);
+    s.throtslideval = throtslideval.load(r);
+    s.Auxtemp = Auxtemp.load(r);
+    s.BrakeVolts = BrakeVolts.load(r);
+    static_assert(std::size(s.StripRow) == kStripRowValues);
+    for (int k = 0; k < kStripRowValues; ++k)
+        s.StripRow[k] = StripRow[k].load(r);
+    StoreTickSample(s);
 }
 
 int Measure(int, int, int event, void*, int, int) {
@@ -458,8 +488,5 @@ void ResetMeasurementTick() {
     for (auto& v : StripRow)
         v = 0.0;
     InitPassed = 0;
-    ZeroRefCounter = 0;
-    SlowBlockCounter = 0;
-    BrakeShowCounter = 0;
-    RecIndexCounter = 0;
+    Counters = TickCounters();
 }

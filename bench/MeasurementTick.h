@@ -52,5 +52,7 @@ void StoreBrakeSample(double value);
 // Torque in Nm that the brake of a bench model loses at the brake-shaft speed x (rpm); 0 for
 // models without a loss curve and at or below each model's threshold speed.
 double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset);
+// The tick's last step: the live record and the tick's values become the latest TickSample.
+void PublishTickSample();
 // The tick's counters and kept values back to program start (tests).
 void ResetMeasurementTick();

@@ -47,32 +47,61 @@ DaqValues::DaqValues(const DaqValues& other) : DaqValues() {
     *this = other;
 }
 
+namespace {
+
+void CopyFields(DaqValues& to, const DaqValues& o) {
+    for (int k = 0; k < 8; ++k) {
+        to.Ch192[k] = o.Ch192[k].load();
+        to.Ch1112A[k] = o.Ch1112A[k].load();
+        to.Ch1112B[k] = o.Ch1112B[k].load();
+    }
+    to.SpeedCount = o.SpeedCount.load();
+    to.FrameRpm = o.FrameRpm.load();
+    to.Speed2 = o.Speed2.load();
+    to.TorqueVolts = o.TorqueVolts.load();
+    to.PressureVolts = o.PressureVolts.load();
+    to.FuelScaleVolts = o.FuelScaleVolts.load();
+    to.PotVolts = o.PotVolts.load();
+    to.FlowFreq = o.FlowFreq.load();
+    to.FuelFreq = o.FuelFreq.load();
+    to.BrakeVolts = o.BrakeVolts.load();
+    to.DigitalInputs = o.DigitalInputs.load();
+    to.SpeedScale = o.SpeedScale.load();
+    to.CmdPrefix = o.CmdPrefix.load();
+    to.SetpointWord = o.SetpointWord.load();
+    to.ThrottleWord = o.ThrottleWord.load();
+    to.RelayWord = o.RelayWord.load();
+    to.ThrottleMotion = o.ThrottleMotion.load();
+    to.RunningRelay = o.RunningRelay.load();
+}
+
+} // namespace
+
+DaqFrameWrite::DaqFrameWrite(DaqValues& values) : values_(values) {
+    values_.FrameVersion.fetch_add(1);
+}
+
+DaqFrameWrite::~DaqFrameWrite() {
+    finish();
+}
+
+void DaqFrameWrite::finish() {
+    if (open_) values_.FrameVersion.fetch_add(1);
+    open_ = false;
+}
+
 DaqValues& DaqValues::operator=(const DaqValues& o) {
     if (this == &o) return *this;
-    for (int k = 0; k < 8; ++k) {
-        Ch192[k] = o.Ch192[k].load();
-        Ch1112A[k] = o.Ch1112A[k].load();
-        Ch1112B[k] = o.Ch1112B[k].load();
+    const DaqFrameWrite writing(*this);
+    for (;;) {
+        const std::uint32_t before = o.FrameVersion.load();
+        if (before % 2 != 0) {
+            std::this_thread::yield(); // a frame is being written: it takes microseconds
+            continue;
+        }
+        CopyFields(*this, o);
+        if (o.FrameVersion.load() == before) return *this;
     }
-    SpeedCount = o.SpeedCount.load();
-    FrameRpm = o.FrameRpm.load();
-    Speed2 = o.Speed2.load();
-    TorqueVolts = o.TorqueVolts.load();
-    PressureVolts = o.PressureVolts.load();
-    FuelScaleVolts = o.FuelScaleVolts.load();
-    PotVolts = o.PotVolts.load();
-    FlowFreq = o.FlowFreq.load();
-    FuelFreq = o.FuelFreq.load();
-    BrakeVolts = o.BrakeVolts.load();
-    DigitalInputs = o.DigitalInputs.load();
-    SpeedScale = o.SpeedScale.load();
-    CmdPrefix = o.CmdPrefix.load();
-    SetpointWord = o.SetpointWord.load();
-    ThrottleWord = o.ThrottleWord.load();
-    RelayWord = o.RelayWord.load();
-    ThrottleMotion = o.ThrottleMotion.load();
-    RunningRelay = o.RunningRelay.load();
-    return *this;
 }
 
 namespace {
@@ -226,6 +255,7 @@ void splitdata(const unsigned char* f) {
     settings.ratio = TickRatio();
     settings.pulsesPerTurn = Total_Noks;
     const PICFrameValues v = DecodePICFrame(f, settings);
+    DaqFrameWrite writing(Daq);
 
     const int panel = Panel[PanelController];
     if (panel > 0)
@@ -282,6 +312,7 @@ void splitdata(const unsigned char* f) {
         Program.BrakeSwitchOpen = Daq.Ch1112A[4] > 2.5 && settled ? 1 : 0;
     }
 
+    writing.finish();
     Daq2 = Daq;
 }
 

@@ -46,11 +46,33 @@ struct DaqValues {
     std::atomic<int> ThrottleMotion{0}; // 0 idle, 1 opening, 2 closing
     std::atomic<int> RunningRelay{0};   // 1 after the tick sent relay code 2, 0 after code 6
 
+    // Odd while a frame is being written into the record. A copy waits out an odd count and
+    // takes the fields again when the count moved meanwhile, so its frame fields all come from
+    // one frame; the writer never waits for a reader.
+    std::atomic<std::uint32_t> FrameVersion{0};
+
     DaqValues();
     DaqValues(const DaqValues& other);
-    // A field-by-field copy; a reader on another thread may see a mix of two frames, never a
-    // torn value.
+    // A copy whose frame fields come from one decoded frame. The command words are each whole,
+    // as they stood during the copy.
     DaqValues& operator=(const DaqValues& other);
+};
+
+// Brackets the writing of one frame into a record (communication thread, one writer at a time):
+// a copy taken meanwhile takes the fields again once the frame is complete.
+class DaqFrameWrite {
+  public:
+    explicit DaqFrameWrite(DaqValues& values);
+    ~DaqFrameWrite();
+    DaqFrameWrite(const DaqFrameWrite&) = delete;
+    DaqFrameWrite& operator=(const DaqFrameWrite&) = delete;
+    // The frame is complete (before the record is itself copied: a copy of a record being
+    // written waits for its frame).
+    void finish();
+
+  private:
+    DaqValues& values_;
+    bool open_ = true;
 };
 
 constexpr std::uint8_t LowByte(std::uint16_t word) {

@@ -16,7 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
-#include "testprograms/EngineLoadTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,9 +73,8 @@ double DesiredTorque(double input, int source, double n) {
         desired = (input / PK_to_HP_Factor) * kWattsFactor / n;
         if (n < kNoPowerSpeed) desired = 0.0;
     }
-    if (EngineLoad.Running == 1) {
-        const int row = EngineLoad.CurrentRow;
-        desired = row >= 0 && row <= 10 ? EngineLoad.Row[row].Torque.load() : 0.0;
+    if (double stage = 0.0; TestTorqueSetpoint(&stage)) {
+        desired = stage;
         if (n < kNoPowerSpeed) desired = 0.0;
     }
     return FiniteOrZero(desired);

@@ -16,10 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
-#include "testprograms/EngineLoadTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,18 +165,11 @@ void CloseThrottleTo(double percent, double position) {
     }
 }
 
-// The test programs stop being driven by the tick; their panels and state stay, and the
-// automatic test keeps the points it has finished.
-void StopTests(const char* warning) {
-    EngineLoad.Running = 0;
-    DurationLoad.Running = 0;
-    TableTestRun = 0;
-    StopAutoTestForWarning(warning);
-}
-
 void RaiseEngineWarning(int number, std::atomic<int>& handle, void (*filler)(), const char* name,
                         std::atomic<bool>& relayWithoutPanel) {
-    StopTests(name);
+    // The test programs stop being driven by the tick; their panels and state stay, and the
+    // automatic test keeps the points it has finished.
+    StopRunningTests(name);
     if (handle != 0) return;
     const int panel = LoadWarningPanel(number);
     if (panel > 0) {

@@ -14,6 +14,12 @@ struct DurationLoadRow {
 };
 extern DurationLoadRow DLV_Active; // the row being run
 void PI_Throttle_for_Torque();
+// While its panel is loaded the main panel shows the active row's torque; while a run is active
+// the row's speed is the brake's set point (then PI_Throttle_for_Torque follows). False when no
+// set point is given.
+bool DurationLoadSpeedSetpoint(double throttlePos, double* rpm);
+// An engine warning ends the run; the panel stays.
+void HaltDurationLoadTest();
 
 // The test not running, no row active.
 void ResetDurationLoadTest();

@@ -6,6 +6,10 @@
 
 extern std::atomic<int> TableTestRun;          // 1 while a duration (table) test runs
 double SuperViseTableTest(double throttlePos); // returns the speed set point, rpm
+// The brake's speed set point while a run is active; false while none is.
+bool DurationTestSpeedSetpoint(double throttlePos, double* rpm);
+// An engine warning ends the supervision at once; the panel keeps its state.
+void HaltDurationTest();
 
 // The test not running.
 void ResetDurationTest();

@@ -15,6 +15,11 @@ struct EngineLoadTable {
 extern EngineLoadTable EngineLoad;
 
 void SuperViseEngineLoadTableTest();
+// The stage's torque for the torque controller while the test runs (0 for a stage outside the
+// table); false while it does not run.
+bool EngineLoadTorqueSetpoint(double* nm);
+// An engine warning ends the run; the panel stays.
+void HaltEngineLoadTest();
 
 // The table emptied and the test not running.
 void ResetEngineLoadTest();

@@ -5,6 +5,7 @@
 #include "bench/BenchState.h"
 #include "modes_fixture.h"
 
+#include "bench/MeasurementTick.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
@@ -470,6 +471,9 @@ TEST_F(ModesFixture, PrintOutListsTheSharedFieldsInItsOrder) {
         expected += conv::format("%s\t%.1f\r\n", name, v);
     }
     expected += conv::format("CF\t%.5f\r\n\r\n", Engine.CF.load());
+    PublishTickSample(); // what the tick does last: the print shows the latest tick's line
+    // Values set after the tick belong to the next one and stay out of the print.
+    EngineField(Engine, 0) = -1.0;
 
     testing::internal::CaptureStdout();
     press(vermbpanl, kMainPrintValuesButton);

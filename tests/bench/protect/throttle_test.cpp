@@ -15,7 +15,10 @@
 #include "platform/files/files.h"
 #include "support/harness.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationLoadTest.h"
 #include "testprograms/DurationTest.h"
+#include "testprograms/EngineLoadTest.h"
+#include "testprograms/RunningProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,27 @@ TEST_F(ThrottleSteps, WithTheMotorTheCoverClosesTheThrottleByStepsBeforeTheBrake
     ZQT480_WarningCoverOpen();
     EXPECT_EQ(Program.LastSetpointKind, 1);
     EXPECT_EQ(Daq.SetpointWord, kOpenLoopBase);
+}
+
+// Each program that drives the brake or the throttle is stopped by an engine warning: one left
+// running would keep steering an engine that the warning has just cut back.
+TEST_F(ThrottleSteps, AnEngineWarningStopsWhicheverTestProgramRuns) {
+    struct Case {
+        TestProgram program;
+        std::atomic<int>* flag;
+    };
+    const Case cases[] = {{TestProgram::DurationTable, &TableTestRun},
+                          {TestProgram::DurationLoad, &DurationLoad.Running},
+                          {TestProgram::EngineLoad, &EngineLoad.Running},
+                          {TestProgram::AutoPower, &AutoTestCVI}};
+    for (const Case& c : cases) {
+        *c.flag = 1;
+        ASSERT_TRUE(IsTestProgramRunning(c.program));
+        WarningCoollantTempHigh();
+        EXPECT_EQ(*c.flag, 0) << static_cast<int>(c.program);
+        EXPECT_FALSE(IsTestProgramRunning(c.program));
+        EXPECT_FALSE(AnyTestSetsSpeed());
+    }
 }
 
 TEST_F(ThrottleSteps, AWarningWhosePanelWillNotLoadStillActsAndSaysSoOnce) {
