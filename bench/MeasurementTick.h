@@ -54,3 +54,5 @@ void StoreBrakeSample(double value);
 double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset);
 // The tick's counters and kept values back to program start (tests).
 void ResetMeasurementTick();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterMeasurementTickCallbacks();

@@ -18,6 +18,7 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/Modules.h"
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
@@ -331,13 +332,8 @@ int VermbankMain() {
     }
     RepairSettingsFiles();
 
-    ui::registerCallback("ExitVermbank", ExitVermbank);
-    ui::registerCallback("thePanelCallback", thePanelCallback);
-    // The menu bar binds its items by name when it loads.
-    ui::registerCallback("QuitVermb1", QuitVermb1);
-    ui::registerCallback("CalibrateBrake", CalibrateBrake);
-    ui::registerCallback("PressureHumdity", PressureHumdity);
-    RegisterTestReportCallbacks();
+    // The panels and the menu bar bind their callbacks by name when they load.
+    RegisterBenchCallbacks();
 
     if (!LoadPanels()) return -1;
     PrepareMainScreen();
@@ -571,6 +567,14 @@ void BenamingenHoofdscherm(const char* path) {
         ui::getMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed) >= 0;
     FillLanguageTexts(file, kLangLimit82, texts);
     if (pidKnown) ui::setMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed);
+}
+
+void RegisterStartUpCallbacks() {
+    ui::registerCallback("ExitVermbank", ExitVermbank);
+    ui::registerCallback("thePanelCallback", thePanelCallback);
+    ui::registerCallback("QuitVermb1", QuitVermb1);
+    ui::registerCallback("CalibrateBrake", CalibrateBrake);
+    ui::registerCallback("PressureHumdity", PressureHumdity);
 }
 
 void ResetStartUpState() {

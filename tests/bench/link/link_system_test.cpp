@@ -479,10 +479,10 @@ int quietTick(int, int, int event, void*, int, int) {
 class LinkHealthTest : public LinkSystem {
   protected:
     void SetUp() override {
-        // The tick paces the polls as in the program; its own work is not the point here.
-        ui::registerCallback("Measure", quietTick);
         LinkSystem::SetUp();
         if (HasFatalFailure()) return;
+        // The tick paces the polls as in the program; its own work is not the point here.
+        ui::registerCallback("Measure", quietTick);
         open();
         ui::setCtrlAttribute(Panel[PanelController], kComPanelTickTimer, ui::ATTR_ENABLED, 1);
         goodPolls(2);
