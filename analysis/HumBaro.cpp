@@ -61,7 +61,6 @@ void BenamingenHumBaroPanel() {
 
 void displayVermAirpHumidityP() {
     if (Hum_BaroPanel == 0) {
-        ui::registerCallback("CLOSEBUTTON", CLOSEBUTTON);
         const int panel = ui::loadPanel(0, kPanelFile, kHumBaroPanelNumber);
         if (panel <= 0) return;
         ResizePanel(panel, 1);
@@ -103,6 +102,10 @@ int CLOSEBUTTON(int panel, int, int event, void*, int, int) {
     ui::discardPanel(panel);
     Hum_BaroPanel = 0;
     return 0;
+}
+
+void RegisterHumBaroCallbacks() {
+    ui::registerCallback("CLOSEBUTTON", CLOSEBUTTON);
 }
 
 void ResetHumBaro() {

@@ -30,3 +30,5 @@ void BenamingenHumBaroPanel();
 
 // The ambient values back to 0 and the panel closed.
 void ResetHumBaro();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterHumBaroCallbacks();

@@ -122,7 +122,6 @@ void ApplyCaptionRule(int page, const std::string& caption) {
 }
 
 bool LoadPages() {
-    RegisterTestReportCallbacks();
     if (printpanel == 0) printpanel = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage1Panel));
     if (printpanel2 == 0)
         printpanel2 = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage2Panel));
@@ -451,7 +450,6 @@ void ShowPreview(int page, int closeButton) {
 
 int P1(int, int, void*, int) {
     if (ReportPanelHandle == 0) return 0;
-    RegisterTestReportCallbacks();
     if (printpanel != 0) ui::discardPanel(printpanel);
     printpanel = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage1Panel));
     if (printpanel == 0) return 0;
@@ -462,7 +460,6 @@ int P1(int, int, void*, int) {
 
 int P2(int, int, void*, int) {
     if (ReportPanelHandle == 0) return 0;
-    RegisterTestReportCallbacks();
     if (printpanel2 != 0) ui::discardPanel(printpanel2);
     printpanel2 = std::max(0, ui::loadPanel(0, kReportFile, kPrintPage2Panel));
     if (printpanel2 == 0) return 0;
@@ -513,7 +510,6 @@ void BenamingenPrintSettings() {
 }
 
 int PRINTSETT(int, int, void*, int) {
-    RegisterTestReportCallbacks();
     if (printrepsettpanel == 0) {
         const int p = ui::loadPanel(0, kReportFile, kPrintSettPanel);
         if (p <= 0) return 0;

@@ -421,7 +421,6 @@ void ChangeLayoutForPrinting2() {
 namespace {
 
 bool LoadReportWindow() {
-    RegisterTestReportCallbacks();
     const int panel = ui::loadPanel(0, kReportFile, kReportPanel);
     if (panel <= 0) return false;
     if (ui::loadMenuBar(panel, kReportFile, kReportMenuBar) <= 0) {

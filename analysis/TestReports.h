@@ -69,8 +69,8 @@ constexpr int kPrn2RowsPerPage = 37;
 
 // ---- the report window ----
 
-// Registers every callback of the report window, its pages and the print panels, so a menu
-// bar built elsewhere can bind TESTREPORTS by name.
+// Registers every callback of the report window, its pages and the print panels, TESTREPORTS
+// of the main menu bar among them; the module list calls it at start-up.
 void RegisterTestReportCallbacks();
 int TESTREPORTS(int menuBar, int menuItem, void* callbackData, int panel);
 int EXITREPORT(int menuBar, int menuItem, void* callbackData, int panel);

@@ -5,6 +5,7 @@
 
 #include "bench/Record.h"
 
-// Calls every module's Reset. Only while the communication thread is stopped: the records are
-// rebuilt in place, and nothing else may read them meanwhile. Language texts stay as loaded.
+// Calls every module's Reset, in the module list's order, and registers every module's
+// callbacks again. Only while the communication thread is stopped: the records are rebuilt in
+// place, and nothing else may read them meanwhile. Language texts stay as loaded.
 void ResetBenchState();

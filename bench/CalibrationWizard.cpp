@@ -92,7 +92,9 @@ bool CaptureWeight(std::atomic<double>& volts, std::atomic<double>& torque, int 
     return true;
 }
 
-void RegisterCallbacks() {
+} // namespace
+
+void RegisterCalibrationWizardCallbacks() {
     ui::registerCallback("N_ext", N_ext);
     ui::registerCallback("Calibrate", Calibrate);
     ui::registerCallback("RG_TYPE_OF_CAL", RG_TYPE_OF_CAL);
@@ -100,8 +102,6 @@ void RegisterCallbacks() {
     ui::registerCallback("ExitVermCallibration", ExitVermCallibration);
     ui::registerCallback("CancelVermCallibration", CancelVermCallibration);
 }
-
-} // namespace
 
 int CalibrationState() {
     return state;
@@ -129,7 +129,6 @@ void displayCallibrpan() {
         ui::displayPanel(CalibrationPanel);
         return;
     }
-    RegisterCallbacks();
     DisableMenubarEddyC(1);
     const int panel = ui::loadPanel(0, kPanelFile, kCalPanelNumber);
     if (panel <= 0) {

@@ -40,3 +40,5 @@ extern std::string CalStepText[kCalStepTextCount];
 
 // The wizard closed and back at its first step.
 void ResetCalibrationWizard();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterCalibrationWizardCallbacks();

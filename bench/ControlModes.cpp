@@ -136,7 +136,9 @@ constexpr PrintedField kPrintedFields[] = {
     {"Exhaust1", &EngineLine::Exhaust1},
 };
 
-const bool callbacksRegistered = [] {
+} // namespace
+
+void RegisterControlModesCallbacks() {
     ui::registerCallback("DEC_RPM_FLASH", DEC_RPM_FLASH);
     ui::registerCallback("DEC_NM_FLASH", DEC_NM_FLASH);
     ui::registerCallback("DEC_KW_FLASH", DEC_KW_FLASH);
@@ -151,8 +153,9 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("CLOSE_RUNTIME", CLOSE_RUNTIME);
     ui::registerCallback("RUNTIME_PNL", RUNTIME_PNL);
     ui::registerCallback("PRINTSTRUCT", PRINTSTRUCT);
-    return true;
-}();
+}
+
+namespace {
 
 // With unusable gains the torque controller can only ever send 0 V: the brake would let go
 // of the engine. Torque and power modes stay off and the operator is told why.

@@ -111,3 +111,6 @@ int PRINTSTRUCT(int panel, int control, int event, void* callbackData, int event
 // Control modes and display units back to their start-up values.
 void ResetControlModes();
 void ResetDisplayUnits();
+// The callbacks their panel files name; the module list registers them at start-up.
+void RegisterControlModesCallbacks();
+void RegisterDisplayUnitsCallbacks();

@@ -167,16 +167,15 @@ int PlotOn(int panel, int graph, const double* y, int count, int colour) {
     return h > 0 ? h : 0;
 }
 
+} // namespace
+
 // The panel files bind these names.
-const bool callbacksRegistered = [] {
+void RegisterDisplayUnitsCallbacks() {
     ui::registerCallback("NM_TOGGLE", NM_TOGGLE);
     ui::registerCallback("FTLBS_TOGGLE", FTLBS_TOGGLE);
     ui::registerCallback("KW_TOGGLE", KW_TOGGLE);
     ui::registerCallback("PK_TOGGLE", PK_TOGGLE);
-    return true;
-}();
-
-} // namespace
+}
 
 // ---- unit buttons ----
 

@@ -58,16 +58,15 @@ template <typename Handle> void CloseDialog(Handle& handle) {
     SetSettingsForMenubar();
 }
 
+} // namespace
+
 // The panel files and the main menu bind these names.
-const bool callbacksRegistered = [] {
+void RegisterEngineInfoCallbacks() {
     ui::registerCallback("SetEngineName", SetEngineName);
     ui::registerCallback("ExitMotorBenamingen", ExitMotorBenamingen);
     ui::registerCallback("AboutQVM", AboutQVM);
     ui::registerCallback("ExitAboutQVM", ExitAboutQVM);
-    return true;
-}();
-
-} // namespace
+}
 
 // ---- engine identification ----
 

@@ -26,3 +26,5 @@ int ExitAboutQVM(int panel, int control, int event, void* callbackData, int even
 
 // Both dialogs closed (their handles 0).
 void ResetEngineInfo();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterEngineInfoCallbacks();

@@ -142,7 +142,9 @@ int SwitchLanguage(int item) {
     return 0;
 }
 
-const bool callbacksRegistered = [] {
+} // namespace
+
+void RegisterMainMenuCallbacks() {
     ui::registerCallback("SetLangDutch", SetLangDutch);
     ui::registerCallback("SetLangEnglish", SetLangEnglish);
     ui::registerCallback("SetLangFrance", SetLangFrance);
@@ -152,10 +154,7 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("CLOSE_TKM_PANEL", CLOSE_TKM_PANEL);
     ui::registerCallback("AUTO_RATIO", AUTO_RATIO);
     ui::registerCallback("PrintPwrCurve", PrintPwrCurve);
-    return true;
-}();
-
-} // namespace
+}
 
 bool MainMenuItemBuilt(int item) {
     for (int held : kHeldBack)

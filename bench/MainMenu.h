@@ -80,3 +80,5 @@ void SetBalloonsLanguage(int panel);
 
 // The speed simulation off, as at start-up (the menu's texts stay as the language file set them).
 void ResetMainMenu();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterMainMenuCallbacks();

@@ -479,6 +479,10 @@ int Measure(int, int, int event, void*, int, int) {
     return 0;
 }
 
+void RegisterMeasurementTickCallbacks() {
+    ui::registerCallback("Measure", Measure);
+}
+
 void ResetMeasurementTick() {
     for (std::atomic<double>* v :
          {&TickRpm, &TickMeasuredRpm, &TickTorque, &TorqueZero, &TickPower, &TickCoolant,

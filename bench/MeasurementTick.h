@@ -56,3 +56,5 @@ double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offse
 void PublishTickSample();
 // The tick's counters and kept values back to program start (tests).
 void ResetMeasurementTick();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterMeasurementTickCallbacks();

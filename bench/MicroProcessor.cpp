@@ -708,9 +708,6 @@ void ControllerLink::threadMain() {
                 std::fflush(stdout);
             });
     }
-    ui::registerCallback("RS232TIMER", RS232TIMER);
-    // The tick's own module may have bound its routine already.
-    if (!ui::findCtrlCallback("Measure")) ui::registerCallback("Measure", Measure);
     const int loop = ui::currentLoopId();
     const int panel = ui::loadPanel(0, kPanelFile, kComPanelNumber);
     {
@@ -1007,6 +1004,10 @@ void ShowStatusNote(const std::string& note) {
     std::lock_guard lock(statusLineMutex);
     statusNote = note;
     ShowStatusLineLocked();
+}
+
+void RegisterMicroProcessorCallbacks() {
+    ui::registerCallback("RS232TIMER", RS232TIMER);
 }
 
 void ResetMicroProcessor() {

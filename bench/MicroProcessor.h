@@ -289,3 +289,5 @@ void ShowStatusNote(const std::string& note);
 // The decoded frames, the link status, the firmware identification, the status line's texts and
 // the counters back to their start-up values. Only while the communication thread is stopped.
 void ResetMicroProcessor();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterMicroProcessorCallbacks();

@@ -497,9 +497,7 @@ int ThrottleLine(int, int, int event, void*, int, int) {
     return TraceBox(event, 17, 4);
 }
 
-namespace {
-
-const bool callbacksRegistered = [] {
+void RegisterStripChartCallbacks() {
     ui::registerCallback("Recording", Recording);
     ui::registerCallback("PausePlaying", PausePlaying);
     ui::registerCallback("StopPlaying", StopPlaying);
@@ -516,7 +514,4 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("KwLine", KwLine);
     ui::registerCallback("RPMline", RPMline);
     ui::registerCallback("ThrottleLine", ThrottleLine);
-    return true;
-}();
-
-} // namespace
+}

@@ -71,6 +71,8 @@ int ReadStripchDataFromFile(const char* path);
 double PercentOfDial(double value, double dial);
 // The recorder back to program start: no recording, live state (tests).
 void ResetStripChart();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterStripChartCallbacks();
 
 // ---- callbacks (commit unless stated) ----
 int Recording(int panel, int control, int event, void* callbackData, int eventData1,

@@ -224,10 +224,7 @@ bool WriteThrottleCalibration() {
     });
 }
 
-namespace {
-const bool callbacksRegistered = [] {
+void RegisterThrottleCallbacks() {
     ui::registerCallback("CALIBRATETHROTTLE", CALIBRATETHROTTLE);
     ui::registerCallback("DEFAULTTHOTTLE", DEFAULTTHOTTLE);
-    return true;
-}();
-} // namespace
+}

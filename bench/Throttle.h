@@ -99,3 +99,5 @@ bool WriteThrottleCalibration();
 
 // The throttle record and the control state back to their start-up values.
 void ResetThrottle();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterThrottleCallbacks();

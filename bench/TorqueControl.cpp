@@ -168,9 +168,11 @@ std::string FactorKey(int n, const char* what) {
     return "Factor " + std::to_string(n) + " " + what;
 }
 
+} // namespace
+
 // The panel files bind these names; the menu items of the power popup and the editor's buttons
 // are used before anything else of this module has run.
-const bool callbacksRegistered = [] {
+void RegisterTorqueControlCallbacks() {
     ui::registerCallback("FACTOR_1", FACTOR_1);
     ui::registerCallback("FACTOR_2", FACTOR_2);
     ui::registerCallback("FACTOR_3", FACTOR_3);
@@ -181,10 +183,7 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("EDIT_POWERLAW", EDIT_POWERLAW);
     ui::registerCallback("CANCEL_PLM", CANCEL_PLM);
     ui::registerCallback("CLOSE_EDIT_PLM", CLOSE_EDIT_PLM);
-    return true;
-}();
-
-} // namespace
+}
 
 // ---- factor sets ----
 

@@ -95,3 +95,5 @@ std::string PowerLawFileProblem(std::string_view bytes, std::string_view deliver
 // The controller state above, the seven power laws, the active law and the hand-over popup
 // back to their start-up values.
 void ResetTorqueControl();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterTorqueControlCallbacks();

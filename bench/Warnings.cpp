@@ -547,13 +547,10 @@ void ResetWarnings() {
         *f = false;
 }
 
-namespace {
-const bool callbacksRegistered = [] {
+void RegisterWarningsCallbacks() {
     ui::registerCallback("CLOSEOILPRESSWARN", CLOSEOILPRESSWARN);
     ui::registerCallback("CLOSEHIGHCOOLTEMP", CLOSEHIGHCOOLTEMP);
     ui::registerCallback("CLOSEHIGHOILTEMP", CLOSEHIGHOILTEMP);
     ui::registerCallback("CLOSE_COVER_PANEL", CLOSE_COVER_PANEL);
     ui::registerCallback("CLOSE_BRK_SW_PANEL", CLOSE_BRK_SW_PANEL);
-    return true;
-}();
-} // namespace
+}

@@ -82,3 +82,5 @@ int CLOSE_BRK_SW_PANEL(int panel, int control, int event, void* callbackData, in
 // Every counter, flag and handle back to program start; open warning panels are discarded
 // (tests).
 void ResetWarnings();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterWarningsCallbacks();

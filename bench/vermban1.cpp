@@ -18,6 +18,7 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/Modules.h"
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
@@ -424,13 +425,8 @@ int VermbankMain() {
     }
     RepairSettingsFiles();
 
-    ui::registerCallback("ExitVermbank", ExitVermbank);
-    ui::registerCallback("thePanelCallback", thePanelCallback);
-    // The menu bar binds its items by name when it loads.
-    ui::registerCallback("QuitVermb1", QuitVermb1);
-    ui::registerCallback("CalibrateBrake", CalibrateBrake);
-    ui::registerCallback("PressureHumdity", PressureHumdity);
-    RegisterTestReportCallbacks();
+    // The panels and the menu bar bind their callbacks by name when they load.
+    RegisterBenchCallbacks();
 
     if (!LoadPanels()) {
         ReportPanelFileFailure();
@@ -689,6 +685,14 @@ void BenamingenHoofdscherm(const char* path) {
     const std::vector<std::string> after = RecorderStates();
     ui::setCtrlAttribute(p, kRecIndex, ui::ATTR_LABEL_TEXT,
                          after[shown < after.size() ? shown : 0]);
+}
+
+void RegisterStartUpCallbacks() {
+    ui::registerCallback("ExitVermbank", ExitVermbank);
+    ui::registerCallback("thePanelCallback", thePanelCallback);
+    ui::registerCallback("QuitVermb1", QuitVermb1);
+    ui::registerCallback("CalibrateBrake", CalibrateBrake);
+    ui::registerCallback("PressureHumdity", PressureHumdity);
 }
 
 void ResetStartUpState() {

@@ -125,3 +125,5 @@ void BenamingenHoofdscherm(const char* path);
 // The main screen's handles, the panel table, the screen geometry, the hour meter and the
 // standstill references back to their start-up values.
 void ResetStartUpState();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterStartUpCallbacks();

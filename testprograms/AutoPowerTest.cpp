@@ -251,8 +251,10 @@ bool Commit(int event) {
     return event == ui::EVENT_COMMIT;
 }
 
+} // namespace
+
 // The panel files bind these names.
-const bool callbacksRegistered = [] {
+void RegisterAutoPowerTestCallbacks() {
     ui::registerCallback("AutoTestSettings", AutoTestSettings);
     ui::registerCallback("StartAutoTest", StartAutoTest);
     ui::registerCallback("CANCAUTOTST", CANCAUTOTST);
@@ -266,10 +268,7 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("TOGGLEDLOWTOHIGH", TOGGLEDLOWTOHIGH);
     ui::registerCallback("TOGGLEDHIGHTOLOW", TOGGLEDHIGHTOLOW);
     ui::registerCallback("STOPAUTOTESTBUT", STOPAUTOTESTBUT);
-    return true;
-}();
-
-} // namespace
+}
 
 // ---- the checks a start must pass ----
 

@@ -97,3 +97,5 @@ int STOPAUTOTESTBUT(int panel, int control, int event, void* callbackData, int e
 
 // The test's settings, run flag and settings panel back to their start-up values.
 void ResetAutoPowerTestState();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterAutoPowerTestCallbacks();

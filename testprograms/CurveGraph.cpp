@@ -124,8 +124,10 @@ void ShowAxisPanel(int p, const GraphSettings& s) {
     ui::setCtrlVal(p, kGraphGridAxis, s.GridAxis);
 }
 
+} // namespace
+
 // The panel files bind these names.
-const bool callbacksRegistered = [] {
+void RegisterCurveGraphCallbacks() {
     ui::registerCallback("LoadPwrCurve", LoadPwrCurve);
     ui::registerCallback("SavePwrCurve", SavePwrCurve);
     ui::registerCallback("EraseCurve", EraseCurve);
@@ -134,10 +136,7 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("EDIT_GRAPH", EDIT_GRAPH);
     ui::registerCallback("AUTOSCALE_YN", AUTOSCALE_YN);
     ui::registerCallback("CLOSE_GRAPH_MANUAL", CLOSE_GRAPH_MANUAL);
-    return true;
-}();
-
-} // namespace
+}
 
 int CurveZoomLevel() {
     return zoomLevel;

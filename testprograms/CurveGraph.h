@@ -58,3 +58,5 @@ void ResetCurveGraph();
 
 // The graph settings, the zoom stack and the above back to their start-up values.
 void ResetCurveGraphState();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterCurveGraphCallbacks();

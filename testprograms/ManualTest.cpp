@@ -190,8 +190,10 @@ int DirectionRadio(int panel, int event, int direction) {
     return 0;
 }
 
+} // namespace
+
 // The panel files bind these names.
-const bool callbacksRegistered = [] {
+void RegisterManualTestCallbacks() {
     ui::registerCallback("SEMIAUTOTST", SEMIAUTOTST);
     ui::registerCallback("EXIT", EXIT);
     ui::registerCallback("SETTINGS", SETTINGS);
@@ -210,10 +212,7 @@ const bool callbacksRegistered = [] {
     ui::registerCallback("RadioBut250Rpm", RadioBut250Rpm);
     ui::registerCallback("LOWTOHIGH", LOWTOHIGH);
     ui::registerCallback("HIGHTOLOW", HIGHTOLOW);
-    return true;
-}();
-
-} // namespace
+}
 
 double SemiAutoSpeed(int i) {
     return i == 0 ? 500.0 : 600.0 + 200.0 * (i - 1);

@@ -80,3 +80,5 @@ int HIGHTOLOW(int panel, int control, int event, void* callbackData, int eventDa
 
 // The semi-automatic test's settings, log and panels back to their start-up values.
 void ResetManualTest();
+// Registers the callbacks its panel files name; the module list calls it at start-up.
+void RegisterManualTestCallbacks();

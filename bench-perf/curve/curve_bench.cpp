@@ -3,6 +3,7 @@
 // on the screen as soon as the dialog closes. Also the writing of the same curve.
 
 #include "bench/ControlModes.h"
+#include "bench/Modules.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/ui/ui.h"
@@ -28,6 +29,7 @@ std::string CurveFile() {
         std::filesystem::remove_all(made, ec);
     });
     ui::setPanelFolder(BENCH_PROGRAM_DIR "/panels");
+    RegisterBenchCallbacks();
     vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
     if (vermbpanl <= 0 || plotgraphpanl <= 0) std::abort();

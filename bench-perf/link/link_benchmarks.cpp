@@ -12,6 +12,7 @@
 #include "bench/ControlModes.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Modules.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/scripted.h"
@@ -118,6 +119,7 @@ class LinkProgram {
                     stdfs::copy_options::recursive, ec);
         fs::setProgramFolder(dir_);
         ui::setPanelFolder(dir_ + "/panels");
+        RegisterBenchCallbacks();
         vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         statuspanelhandle =
             vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;

@@ -10,6 +10,7 @@
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Modules.h"
 #include "bench/Throttle.h"
 #include "bench/Warnings.h"
 #include "bench/panels/popups.h"
@@ -87,6 +88,7 @@ void BM_LimitToFirstProtectiveWord(benchmark::State& state) {
     testsupport::SimBench sim;
     bench = &sim;
     std::string error;
+    RegisterBenchCallbacks();
     vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0 || !sim.start(dir, 1, error, testsupport::SimBench::kProgramReadTimeout)) {
         state.SkipWithError(error.empty() ? "cannot load the main screen" : error.c_str());

@@ -7,6 +7,7 @@
 // BM_PlaybackStep: one step of the playback timer on the loaded main screen (chart, meters).
 // BM_Save2000 / BM_Load2000: a full recording written to and read from a file on disk.
 
+#include "bench/Modules.h"
 #include "bench/StripChart.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
@@ -67,6 +68,7 @@ void BM_PlaybackStep(benchmark::State& state) {
     ui::setFrontEnd(frontEnd);
     const std::string dir = freshFolder();
     ui::setPanelFolder(dir + "/panels");
+    RegisterBenchCallbacks();
     vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0) {
         state.SkipWithError("cannot load the main screen");

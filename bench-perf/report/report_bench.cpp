@@ -4,6 +4,7 @@
 
 #include "analysis/TestReports.h"
 #include "bench/ControlModes.h"
+#include "bench/Modules.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermban1.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     fs::setProgramFolder(BENCH_PROGRAM_DIR);
     if (::chdir(BENCH_PROGRAM_DIR) != 0) return 1;
     ui::setPanelFolder(std::string(BENCH_PROGRAM_DIR) + "/panels");
+    RegisterBenchCallbacks();
     vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     if (vermbpanl <= 0) return 1;
     fillCurve();

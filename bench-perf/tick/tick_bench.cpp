@@ -24,6 +24,7 @@
 #include "bench/ControlModes.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Modules.h"
 #include "bench/StripChart.h"
 #include "bench/Warnings.h"
 #include "bench/panels/popups.h"
@@ -186,6 +187,7 @@ void benchSettings() {
 }
 
 bool loadMainScreen() {
+    RegisterBenchCallbacks();
     vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
     statuspanelhandle = vermbpanl > 0 ? ui::loadPanel(vermbpanl, "vermb1.uir", kStatusPanel) : 0;
     return statuspanelhandle > 0;

@@ -154,6 +154,9 @@ TEST_F(Report, HydraulicEfficiencyCoversEveryPointAndNoFlowShowsNoValue) {
     int chosen = -1;
     ui::getCtrlIndex(Tab1, kTab1PointSelector, chosen);
     EXPECT_EQ(chosen, 1333);
+    // Choosing another step has nothing behind it yet: the selector stays on the best one.
+    EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_VISIBLE), 1);
+    EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_DIMMED), 1);
     EXPECT_EQ(num(Tab1, kTab1HydrTestDruk), 200.0);
     EXPECT_EQ(text(Tab1, kTab1HydrOilType), "HLP 46");
     EXPECT_EQ(rows(Tab1, kTab1PressureTable), 15);

@@ -2,6 +2,7 @@
 
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
+#include "bench/Modules.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/vermFIO.h"
@@ -23,6 +24,7 @@ class EngineInfo : public testsupport::UiTest {
         MottxtLine1[0] = MottxtLine2[0] = MottxtLine3[0] = datum[0] = '\0';
         panelHandleMotorGeg = panelHandleAboutQVM = 0;
         myPanel.Scale = 1.0;
+        RegisterBenchCallbacks(); // the menu bar binds its items as it loads, as at start-up
         vermbpanl = ui::loadPanel(0, "vermb1.uir", kMainPanel);
         plotgraphpanl = ui::loadPanel(0, "vermb1.uir", kPlotPanel);
         ASSERT_GT(vermbpanl, 0) << ui::lastError();

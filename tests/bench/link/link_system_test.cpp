@@ -507,9 +507,10 @@ template <class Base> class HealthChecks : public Base {
 class LinkHealthTest : public HealthChecks<LinkSystem> {
   protected:
     void SetUp() override {
-        ui::registerCallback("Measure", quietTick);
         HealthChecks::SetUp();
         if (HasFatalFailure()) return;
+        // After the fixture's reset, which binds the program's own tick again.
+        ui::registerCallback("Measure", quietTick);
         open();
         startTicking();
     }
@@ -523,9 +524,10 @@ class LinkHealthTest : public HealthChecks<LinkSystem> {
 class MemoryLinkHealth : public HealthChecks<linktest::LinkFixture> {
   protected:
     void SetUp() override {
-        ui::registerCallback("Measure", quietTick);
         HealthChecks::SetUp();
         if (HasFatalFailure()) return;
+        // After the fixture's reset, which binds the program's own tick again.
+        ui::registerCallback("Measure", quietTick);
         controller_.attach();
         ASSERT_EQ(OpenPortController(), 1);
         startTicking();

@@ -5,6 +5,7 @@
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
+#include "bench/Modules.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/vermban1.h"
@@ -80,6 +81,7 @@ class MenusOnScreen : public ::testing::Test {
         ASSERT_EQ(chdir(folder_.c_str()), 0);
         fs::setProgramFolder(folder_);
         ui::setPanelFolder(folder_ + "/panels");
+        RegisterBenchCallbacks(); // as start-up binds them before its panels load
     }
     void TearDown() override {
         ui::qt::setPrintToPdf("");
