@@ -58,7 +58,7 @@ class TableReader {
     // The current row had more fields or longer ones than kept.
     bool cut() const { return cut_; }
 
-    std::size_t rows() const { return rows_; } // data rows returned so far
+    std::size_t rows() const { return rows_; }             // data rows returned so far
     bool rowLimitReached() const { return limitReached_; } // a row past maxRows is there
     const std::vector<std::vector<std::string>>& header() const { return header_; }
 
