@@ -14,6 +14,7 @@
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
+#include "platform/files/tablereader.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -151,67 +152,6 @@ void AppendField(std::string& out, double v) {
     out.append(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
-// A field as the C library's atof reads it: the longest number at its start, 0 for none.
-double FieldValue(const std::string& text) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    double v = 0.0;
-    if (std::from_chars(first, last, v).ec != std::errc()) return 0.0;
-    return v;
-}
-
-// Splits the file's bytes into lines and fields as they arrive, so that no line length and no
-// file size is too much.
-class SampleParser {
-  public:
-    // Returns false once kRecorderSamples samples are stored.
-    bool feed(const char* data, std::size_t n) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const char c = data[k];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-                if (inLine_ && !finishLine()) return false;
-            } else if (c == ';') {
-                inLine_ = true;
-                endField();
-            } else {
-                inLine_ = true;
-                if (field_ >= 1 && field_ < kFileFields && text_.size() < kMaxField)
-                    text_.push_back(c);
-            }
-        }
-        return true;
-    }
-    // A last line without its line end still counts.
-    void finish() {
-        if (inLine_ && count_ < kRecorderSamples) finishLine();
-    }
-    int count() const { return count_; }
-
-  private:
-    void endField() {
-        if (field_ >= 1 && field_ < kFileFields) values_[field_ - 1] = FieldValue(text_);
-        text_.clear();
-        ++field_;
-    }
-    bool finishLine() {
-        endField();
-        for (int c = 0; c < kFileFields - 1; ++c)
-            kFileColumns[c][count_] = values_[c];
-        ++count_;
-        std::fill(std::begin(values_), std::end(values_), 0.0);
-        field_ = 0;
-        inLine_ = false;
-        return count_ < kRecorderSamples;
-    }
-
-    double values_[kFileFields - 1] = {};
-    std::string text_;
-    int field_ = 0;
-    bool inLine_ = false;
-    int count_ = 0;
-};
-
 // ---- file dialogs ----
 
 struct StripchDialog {
@@ -332,19 +272,24 @@ int ReadStripchDataFromFile(const char* path) {
     for (std::atomic<double>* column : kFileColumns)
         for (int i = 0; i < kRecorderSamples; ++i)
             column[i] = 0.0;
-    SampleParser parser;
-    if (std::FILE* f = std::fopen(fs::resolve(path).c_str(), "rb")) {
-        char buf[65536];
-        std::size_t n = 0;
-        bool more = true;
-        while (more && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            more = parser.feed(buf, n);
-        if (more) parser.finish();
-        std::fclose(f);
+    // A row is what the writer puts on one line, but any blank ends it, as the recordings have
+    // always been read; the sample number in front is not kept.
+    fs::TableFormat format;
+    format.maxRows = kRecorderSamples;
+    format.maxColumns = kFileFields;
+    format.maxField = kMaxField;
+    format.blanksEndRows = true;
+    fs::TableReader reader(format);
+    reader.open(path);
+    int count = 0;
+    while (reader.next() == fs::Row::Ok) {
+        for (int c = 0; c < kFileFields - 1; ++c)
+            kFileColumns[c][count] = reader.number(static_cast<std::size_t>(c) + 1);
+        ++count;
     }
-    SmplEnd = parser.count();
+    SmplEnd = count;
     SmplIndx = 0;
-    return parser.count();
+    return count;
 }
 
 void ResetStripChart() {

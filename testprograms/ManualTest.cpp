@@ -38,6 +38,7 @@ double referenceSpeed = 0.0;
 std::atomic<int> inBandCount{0};
 int stablePeriod = 0;
 int stable = 0;
+// Main thread: the settings have been read from tolv.cfg in this run.
 std::atomic<int> settingsRead{0};
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -226,11 +227,6 @@ void SuperViseSemiAutoRPM(double speed, double torque, double power, double cool
     if (panel == 0) return;
     Show(panel, kSemiCoolant, coolantTemp);
     Show(panel, kSemiOilPressure, oilPressure);
-    if (settingsRead.exchange(1) == 0) {
-        ReadSett();
-        std::lock_guard lock(CurveLock);
-        LogCount = 0;
-    }
     TrackStability(panel, speed);
     if (stable == 0) {
         ui::setCtrlVal(panel, kSemiStableLamp, 0);
@@ -390,6 +386,9 @@ int SEMIAUTOTST(int, int, void*, int) {
     for (auto& armed : pstvRPM)
         armed = 0;
     ClearLogArray();
+    // The run's settings come from tolv.cfg once, here rather than in the tick, which never
+    // waits on a file; later openings keep the settings as they stand in memory.
+    if (settingsRead.exchange(1) == 0) ReadSett();
     ui::displayPanel(log);
     ui::setActiveCtrl(log, kSemiClose);
     DisableMenubarEddyC(1);

@@ -451,4 +451,42 @@ TEST_F(PowerTestsSystem, ASemiAutomaticSweepCatchesEachFixedSpeedOnce) {
     }
 }
 
+// The settings a semi-automatic run works with are read from tolv.cfg when the operator opens
+// the test, on the main thread: a tolv.cfg changed after the opening (here to settings that
+// would catch nothing on the way up) no longer reaches the run through the tick.
+TEST_F(PowerTestsSystem, ASemiAutomaticRunTakesItsSettingsFromTolvCfgWhenOpened) {
+    auto semiSettings = [](int direction, int catchArea) {
+        ini::Store config;
+        ASSERT_TRUE(config.readFile("tolv.cfg"));
+        config.putInt(kSemiAutoSection, "Stable Area", 100);
+        config.putDouble(kSemiAutoSection, "Stable Sec", 5.0);
+        config.putInt(kSemiAutoSection, "Catch Area", catchArea);
+        config.putInt(kSemiAutoSection, "Test Direction", direction);
+        ASSERT_TRUE(config.writeFile("tolv.cfg"));
+    };
+    if (fs::exists("tolv.cfg") != fs::Exists::Yes) {
+        ASSERT_TRUE(fs::copyFile("tolv.bck", "tolv.cfg"));
+    }
+    semiSettings(0, 20);
+    std::vector<int> lit;
+    runAndQuit([&] {
+        runEngineAt(800.0);
+        pickMenu(MainMenuBarHandle, kMenuSemiAutoTest);
+        const int log = pwrcrvlogpanel;
+        ASSERT_GT(log, 0);
+        semiSettings(1, 0);
+        for (double rpm = 800.0; rpm <= 2100.0; rpm += 5.0) {
+            sim("set pot " + PotFor(rpm));
+            advance(0.1);
+        }
+        for (int i = 0; i < kSemiAutoSpeeds; ++i)
+            if (num(log, kSemiPointLamp + i) != 0.0) lit.push_back(i);
+        EXPECT_EQ(Sett.CatchArea, 20);
+        EXPECT_EQ(Sett.TestDirection, 0);
+        pickMenu(ui::getPanelMenuBar(vermbpanl), kSemiMenuPlot);
+    });
+    // 1000 to 2000 rpm on the way up.
+    EXPECT_EQ(lit, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+}
+
 } // namespace
