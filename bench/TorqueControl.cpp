@@ -31,7 +31,6 @@ std::atomic<double> ActivePowerLawExponent{0.0};
 std::atomic<double> Gewenst_Nm{0.0};
 std::atomic<double> NmIntegral{0.0};
 std::atomic<double> NmHistory[3] = {};
-std::atomic<int> NmPidSettingsLoaded{0};
 
 int PopUpHandle = 0;
 int TimeOutCntr = 0;
@@ -212,7 +211,6 @@ void ResetTorqueController() {
     NmIntegral = 0.0;
     for (auto& h : NmHistory)
         h = 0.0;
-    NmPidSettingsLoaded = 0;
 }
 
 void ResetTorqueControl() {
@@ -227,10 +225,7 @@ void ResetTorqueControl() {
 double PID_Nm_regelaar(double setpointInput, double measuredTorque, double* desiredTorque,
                        int source) {
     const double n = Engine.RPMreal;
-    if (NmPidSettingsLoaded == 0) {
-        ReadPIDSettings();
-        NmPidSettingsLoaded = 1;
-    }
+    // The gains are PID.ini's as start-up read them: the tick never opens a file.
     const double desired = DesiredTorque(setpointInput, source, n);
     Gewenst_Nm = desired;
     if (desiredTorque) *desiredTorque = desired;

@@ -32,7 +32,6 @@ void GetActivePowerLaw(double* constant, double* exponent);
 extern std::atomic<double> Gewenst_Nm;   // desired torque of the last step, Nm
 extern std::atomic<double> NmIntegral;   // integral term, V, 0..5
 extern std::atomic<double> NmHistory[3]; // measured torque of the last three steps, newest first
-extern std::atomic<int> NmPidSettingsLoaded; // 1 once the first step has read PID.ini
 // Puts the controller state back to program start (tests).
 void ResetTorqueController();
 

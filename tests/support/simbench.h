@@ -42,7 +42,7 @@ inline void UseSimulatorBench() {
     UseSimulatorLoadCell();
 }
 
-// The torque controller's settings as pid.bck delivers them (PID.ini has no reader yet).
+// The torque controller's settings as pid.bck delivers them, for benches built without start-up.
 inline void UseDeliveredTorquePid() {
     PID_Nm.PFactor = 5.0;
     PID_Nm.DFactor = 2.0;
@@ -50,7 +50,6 @@ inline void UseDeliveredTorquePid() {
     PID_Nm.Tolerance = 2.0;
     PID_Nm.Deler = 1000.0;
     PID_Nm.StartVoltage = 0.3;
-    NmPidSettingsLoaded = 1;
 }
 
 // The simulator serving the controller port, with serialports.ini written into the program
