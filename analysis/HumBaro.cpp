@@ -46,11 +46,12 @@ void BenamingenHumBaroPanel() {
     for (Label& l : labels)
         ui::getCtrlAttribute(panel, l.ctrl, ui::ATTR_LABEL_TEXT, l.text);
     const LanguageText texts[] = {
-        LangTitle("HumBar_Title", panel),          LangBuffer(labels[0].key, labels[0].text),
-        LangBuffer(labels[1].key, labels[1].text), LangBuffer(labels[2].key, labels[2].text),
+        LangBuffer(labels[0].key, labels[0].text),
+        LangBuffer(labels[1].key, labels[1].text),
+        LangBuffer(labels[2].key, labels[2].text),
         LangBuffer(labels[3].key, labels[3].text),
     };
-    FillLabels(kLangLimit82, texts);
+    ApplyLanguageLabels({.panels = {panel}, .more = texts, .lineLimit = kLangLimit82});
     for (Label& l : labels) {
         // Two words joined by '_' stand on two lines under the narrow gauges.
         const std::size_t at = l.text.find('_');

@@ -227,36 +227,8 @@ void SetPrinterDefaults() {
 }
 
 void BenamingenAfdrukRapport(int page) {
-    const int p = page == 1 ? printpanel : printpanel2;
-    std::vector<LanguageText> texts = {
-        LangControlText(page == 1 ? "REP_TAB1_Title" : "REP_TAB2_Title", p, kPrnCaption),
-        LangControlText("REP_PRNT1_TestReport", p, kPrnTestReport),
-        LangLabel("REP_PRNT1_DateTime", p, kPrnDate),
-        LangLabel("REP_PRNT1_EngineName", p, kPrnEngineName),
-        LangLabel("REP_PRNT1_EngineType", p, kPrnEngineType),
-        LangLabel("REP_PRNT1_TestedBy", p, kPrnTestedBy),
-        LangLabel("REP_PRNT1_TestFile", p, kPrnTestFile),
-    };
-    texts.insert(texts.begin(), LangTitle(page == 1 ? "REP_PRNT1_Title" : "REP_PRNT2_Title", p));
-    if (page == 1) {
-        const LanguageText more[] = {
-            LangControlText("REP_PRNT1_PowerTorque", p, kPrn1PowerTorqueTitle),
-            LangControlText("REP_PRNT1_TestSett", p, kPrn1TestSettTitle),
-            LangLabel("REP_TAB1_StartRPM", p, kPrn1StartRpm),
-            LangLabel("REP_TAB1_StopRPM", p, kPrn1StopRpm),
-            LangLabel("REP_TAB1_StepRPM", p, kPrn1StepRpm),
-            LangLabel("REP_PRNT1_Deviation", p, kPrn1Deviation),
-            LangLabel("REP_TAB1_SecStable", p, kPrn1SecStable),
-            LangControlText("REP_PRNT1_MaxRatings", p, kPrn1MaxRatingsTitle),
-            LangLabel("REP_TAB1_MaxTorque", p, kPrn1MaxTorque),
-            LangLabel("REP_TAB1_MaxPower", p, kPrn1MaxPower),
-            LangControlText("REP_PRNT1_Comment", p, kPrn1CommentTitle),
-        };
-        texts.insert(texts.end(), std::begin(more), std::end(more));
-    } else {
-        texts.push_back(LangControlText("REP_PRNT2_NUMVAL", p, kPrn2NumValTitle));
-    }
-    FillLabels(kLangLimit99, texts);
+    ApplyLanguageLabels(
+        {.panels = {page == 1 ? printpanel : printpanel2}, .lineLimit = kLangLimit99});
 }
 
 void SetupPrintPage1() {
@@ -486,27 +458,8 @@ int CLOSEPRINT2(int, int, int event, void*, int, int) {
 
 void BenamingenPrintSettings() {
     const int p = printrepsettpanel;
-    const LanguageText texts[] = {
-        LangTitle("REP_PRNTSETT_Title", p),
-        LangLabel("REP_PRNTSETT_CompLogo", p, kSettLogoRing),
-        LangControlText("REP_PRNTSETT_Browse", p, kSettBrowse),
-        LangLabel("REP_PRNTSETT_CompName", p, kSettCompanyName),
-        LangLabel("REP_PRNTSETT_CompAdres", p, kSettCompanyName + 1),
-        LangLabel("REP_PRNTSETT_CompZip", p, kSettCompanyName + 2),
-        LangLabel("REP_PRNTSETT_CompCity", p, kSettCompanyName + 3),
-        LangLabel("REP_PRNTSETT_CompCountry", p, kSettCompanyName + 4),
-        LangLabel("REP_PRNTSETT_CompPhone", p, kSettCompanyName + 5),
-        LangLabel("REP_PRNTSETT_CompFax", p, kSettCompanyName + 6),
-        LangLabel("REP_PRNTSETT_CompEmail", p, kSettCompanyName + 7),
-        LangControlText("REP_TAB1_Title", p, kSettPage1Title),
-        LangLabel("REP_PRNTSETT_Curve", p, kSettPrintCurve),
-        LangLabel("REP_PRNTSETT_TestSett", p, kSettPrintCurve + 1),
-        LangLabel("REP_PRNTSETT_MaxRatings", p, kSettPrintCurve + 2),
-        LangLabel("REP_PRNTSETT_Comment", p, kSettPrintCurve + 3),
-        LangControlText("REP_TAB2_Title", p, kSettPage2Title),
-        LangLabel("REP_PRNTSETT_Numeric", p, kSettPrintNumeric),
-    };
-    FillLabels(kLangLimit99, texts);
+    const LanguageText texts[] = {LangControlText("REP_PRNTSETT_Browse", p, kSettBrowse)};
+    ApplyLanguageLabels({.panels = {p}, .more = texts, .lineLimit = kLangLimit99});
 }
 
 int PRINTSETT(int, int, void*, int) {

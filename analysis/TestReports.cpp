@@ -373,38 +373,18 @@ std::vector<std::string> ReadCurveComments(const std::string& path) {
 }
 
 void BenamingenTestReport() {
-    const int bar = ui::getPanelMenuBar(ReportPanelHandle);
+    // The window's, its pages' and its menu's texts have their keys in the panel file.
     const LanguageText texts[] = {
-        LangTitle("REP_MENU_Report", ReportPanelHandle),
-        LangMenuItem("REP_MENU_Report", bar, kRepMenu),
-        LangMenuItem("REP_MENU_PrintSett", bar, kRepMenuPrintSett),
-        LangMenuItem("REP_MENU_PREVIEW", bar, kRepMenuPreview),
-        LangMenuItem("REP_TAB1_Title", bar, kRepMenuPreview1),
-        LangTabPage("REP_TAB1_Title", ReportPanelHandle, kRepTab, 0),
-        LangMenuItem("REP_TAB2_Title", bar, kRepMenuPreview2),
-        LangTabPage("REP_TAB2_Title", ReportPanelHandle, kRepTab, 1),
-        LangMenuItem("REP_MENU_PrintReport", bar, kRepMenuPrint),
-        LangMenuItem("REP_MENU_Exit", bar, kRepMenuExit),
-        LangControlText("REP_TAB1_GraphTitle", Tab1, kTab1GraphTitle),
-        LangControlText("REP_TAB1_TestSett", Tab1, kTab1TestSettTitle),
-        LangLabel("REP_TAB1_StartRPM", Tab1, kTab1StartRpm),
-        LangLabel("REP_TAB1_StopRPM", Tab1, kTab1StopRpm),
-        LangLabel("REP_TAB1_StepRPM", Tab1, kTab1StepRpm),
-        LangLabel("REP_TAB1_Deviation", Tab1, kTab1Deviation),
-        LangLabel("REP_TAB1_SecStable", Tab1, kTab1SecStable),
-        LangControlText("REP_TAB1_MaxRatings", Tab1, kTab1MaxRatingsTitle),
-        LangLabel("REP_TAB1_MaxTorque", Tab1, kTab1MaxTorque),
-        LangLabel("REP_TAB1_MaxPower", Tab1, kTab1MaxPower),
-        LangControlText("REP_TAB2_NumTestResults", Tab2, kTab2Title),
-        LangTabPage("REP_TAB3_Title", ReportPanelHandle, kRepTab, 2),
-        LangLabel("REP_TAB3_Comment", Tab3, kTab3CommentBox),
         LangControlText("REP_TAB3_SaveComment", Tab3, kTab3SaveButton),
         LangControlText("REP_TAB3_ClearBox", Tab3, kTab3ClearButton),
         LangBuffer("REP_PRNTSETT_CompPhone", PhoneTxt),
         LangBuffer("REP_PRNTSETT_CompFax", FaxTxt),
         LangBuffer("REP_Page3", Page3Txt),
     };
-    FillLabels(kLangLimit99, texts);
+    ApplyLanguageLabels({.panels = {ReportPanelHandle},
+                         .menuBars = {ui::getPanelMenuBar(ReportPanelHandle)},
+                         .more = texts,
+                         .lineLimit = kLangLimit99});
 }
 
 void ChangeLayoutForPrinting1() {

@@ -108,20 +108,12 @@ int CalibrationState() {
 }
 
 void BenamingenCalibratieS() {
-    const int p = CalibrationPanel;
-    const LanguageText texts[] = {
-        LangTitle("Cal_CalibrationP", p),
-        LangLabel("GEN_Next_", p, kCalNextButton),
-        LangLabel("GEN_Cali_", p, kCalCalibrateButton),
-        LangControlText("Cal_YouNeed", p, kCalIntroText),
-        LangBuffer("Cal_Next", CalStepText[1]),
-        LangBuffer("Cal_DontPlaceW", CalStepText[0]),
-        LangBuffer("Cal_PlacWinHol", CalStepText[2]),
-        LangBuffer("Cal_CAL", CalStepText[3]),
-        LangBuffer("Cal_RemoveW", CalStepText[4]),
-        LangBuffer("Cal_PressOk", CalStepText[5]),
+    const LanguageText steps[] = {
+        LangBuffer("Cal_Next", CalStepText[1]),       LangBuffer("Cal_DontPlaceW", CalStepText[0]),
+        LangBuffer("Cal_PlacWinHol", CalStepText[2]), LangBuffer("Cal_CAL", CalStepText[3]),
+        LangBuffer("Cal_RemoveW", CalStepText[4]),    LangBuffer("Cal_PressOk", CalStepText[5]),
     };
-    FillLabels(kLangLimit99, texts);
+    ApplyLanguageLabels({.panels = {CalibrationPanel}, .more = steps, .lineLimit = kLangLimit99});
 }
 
 void displayCallibrpan() {

@@ -83,14 +83,7 @@ int SetEngineName(int, int, void*, int) {
 }
 
 void BenamingenMotorgegevens() {
-    const int p = panelHandleMotorGeg;
-    const LanguageText texts[] = {
-        LangTitle("Edata_Engdata", p),
-        LangLabel("Edata_text1", p, kEngineLine1),
-        LangLabel("Edata_text2", p, kEngineLine2),
-        LangLabel("Edata_text3", p, kEngineLine3),
-    };
-    FillLabels(kLangLimit82, texts);
+    ApplyLanguageLabels({.panels = {panelHandleMotorGeg}, .lineLimit = kLangLimit82});
 }
 
 int ExitMotorBenamingen(int panel, int, int event, void*, int, int) {

@@ -480,17 +480,12 @@ void BenamingenBrakeTemp(double upperLimit, double lowerLimit) {
     const int p = panelHandleTempHWarning;
     if (p <= 0) return;
     std::string message2, message5;
-    const LanguageText texts[] = {
-        LangLabel("MAIN_BrakeTemp", p, kWarnBrakeTemp),
-        LangControlText("WARN_BRK_TXT_WARNING1", p, kWarnBrakeWarning1),
-        LangControlText("WARN_BRK_TXT_WARNING2", p, kWarnBrakeWarning2),
-        LangControlText("WARN_BRK_TXT_MESSAGE1", p, kWarnBrakeMessage1),
+    // Messages 2 and 5 carry the limits.
+    const LanguageText limitTexts[] = {
         LangBuffer("WARN_BRK_TXT_MESSAGE2", message2),
-        LangControlText("WARN_BRK_TXT_MESSAGE3", p, kWarnBrakeMessage1 + 2),
-        LangControlText("WARN_BRK_TXT_MESSAGE4", p, kWarnBrakeMessage1 + 3),
         LangBuffer("WARN_BRK_TXT_MESSAGE5", message5),
     };
-    FillLabels(kLangLimit109, texts);
+    ApplyLanguageLabels({.panels = {p}, .more = limitTexts, .lineLimit = kLangLimit109});
     char line[160];
     std::snprintf(line, sizeof line,
                   "%s %.0f\xB0"

@@ -443,7 +443,7 @@ void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
         if (star == std::string::npos) continue;
         const std::string text = line.substr(star + 1);
         for (const LanguageText& t : texts) {
-            if (t.key != nullptr && *t.key != '\0' && line.find(t.key) != std::string::npos) {
+            if (!t.key.empty() && line.find(t.key) != std::string::npos) {
                 ApplyText(t, text);
             }
         }
@@ -453,6 +453,53 @@ void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
 void FillLabels(std::size_t lineLimit, std::span<const LanguageText> texts) {
     ReadLanguageSett();
     FillLanguageTexts(DefaultLang.get(), lineLimit, texts);
+}
+
+namespace {
+
+// What each target of a panel file's key fills, in the order of ui::LanguageKey::Target.
+constexpr LanguageText::Kind kKindOfTarget[] = {
+    LanguageText::Kind::PanelTitle,  LanguageText::Kind::ControlLabel,
+    LanguageText::Kind::ControlText, LanguageText::Kind::ListItemLabel,
+    LanguageText::Kind::TableColumn, LanguageText::Kind::TabPageLabel,
+    LanguageText::Kind::AxisName,    LanguageText::Kind::MenuItemName};
+static_assert(std::size(kKindOfTarget) ==
+              static_cast<std::size_t>(ui::LanguageKey::Target::MenuItem) + 1);
+
+void AddLanguageKeys(const std::vector<ui::LanguageKey>& keys, std::vector<LanguageText>& texts) {
+    for (const ui::LanguageKey& k : keys)
+        texts.push_back({.key = k.key,
+                         .kind = kKindOfTarget[static_cast<std::size_t>(k.target)],
+                         .handle = k.handle,
+                         .id = k.ctrl,
+                         .index = k.index});
+}
+
+} // namespace
+
+void AddPanelLanguageTexts(int panel, std::vector<LanguageText>& texts) {
+    std::vector<ui::LanguageKey> keys;
+    if (ui::getPanelLanguageKeys(panel, keys) >= 0) AddLanguageKeys(keys, texts);
+}
+
+void AddMenuBarLanguageTexts(int menuBar, std::vector<LanguageText>& texts) {
+    std::vector<ui::LanguageKey> keys;
+    if (ui::getMenuBarLanguageKeys(menuBar, keys) >= 0) AddLanguageKeys(keys, texts);
+}
+
+void ApplyLanguageLabels(std::string_view path, const LanguageLabels& labels) {
+    std::vector<LanguageText> texts;
+    for (int panel : labels.panels)
+        AddPanelLanguageTexts(panel, texts);
+    for (int bar : labels.menuBars)
+        AddMenuBarLanguageTexts(bar, texts);
+    texts.insert(texts.end(), labels.more.begin(), labels.more.end());
+    FillLanguageTexts(path, labels.lineLimit, texts);
+}
+
+void ApplyLanguageLabels(const LanguageLabels& labels) {
+    ReadLanguageSett();
+    ApplyLanguageLabels(DefaultLang.get(), labels);
 }
 
 void ResetLanguageChoice() {

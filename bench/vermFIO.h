@@ -158,7 +158,7 @@ struct LanguageText {
         CharBuffer,    // a message buffer the program shows later: `chars` of `size` bytes
         StringBuffer   // the same as a std::string
     };
-    const char* key = "";
+    std::string key;
     Kind kind = Kind::ControlLabel;
     int handle = 0;
     int id = 0;
@@ -191,6 +191,26 @@ void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
 // The whole procedure of a panel's filler: ReadLanguageSett, then FillLanguageTexts on
 // DefaultLang.
 void FillLabels(std::size_t lineLimit, std::span<const LanguageText> texts);
+
+// The texts the panel files tie to language keys ("langKey"): of a loaded panel with the panels
+// of its tab pages, of a menu bar. Appended to `texts`; a handle not loaded adds none.
+void AddPanelLanguageTexts(int panel, std::vector<LanguageText>& texts);
+void AddMenuBarLanguageTexts(int menuBar, std::vector<LanguageText>& texts);
+
+// What one labelling fills: panels (with their tab pages), menu bars, and the texts that code
+// keeps because they compute or combine (message buffers), at one line limit.
+struct LanguageLabels {
+    std::vector<int> panels = {};
+    std::vector<int> menuBars = {};
+    std::span<const LanguageText> more = {};
+    std::size_t lineLimit = kLangLimit109;
+};
+// The labeller of every panel: ReadLanguageSett, then one pass of the chosen language file
+// (FillLanguageTexts) over the panel files' texts and `more`. A panel added later with its keys
+// in its file needs no more than ApplyLanguageLabels({.panels = {handle}}).
+void ApplyLanguageLabels(const LanguageLabels& labels);
+// The same pass over the file at `path` (the language menu relabels before it stores the choice).
+void ApplyLanguageLabels(std::string_view path, const LanguageLabels& labels);
 
 // The language choice back to its start-up " " (no file chosen yet).
 void ResetLanguageChoice();

@@ -615,17 +615,10 @@ void BenamingenHoofdscherm(const char* path) {
     // is given: the language menu relabels the screen before it stores the new choice.
     ReadLanguageSett();
 
-    const int p = vermbpanl;
     const int m = MainMenuBarHandle;
-    const LanguageText texts[] = {
-        LangTitle("MAIN_EddyC", p),
-        LangLabel("MAIN_LabelBrakeSlider", p, 14),
-        LangLabel("MAIN_LabelThrottleSlider", p, 15),
-        LangLabel("MAIN_RecThrottleOnOff", p, 17),
-        LangLabel("MAIN_AmbientTemp", p, 11),
-        LangLabel("MAIN_CoollantTemp", p, 10),
-        LangLabel("MAIN_ExhaustTemp", p, 9),
-        LangLabel("MAIN_BrakeTemp", p, 12),
+    // The screen's and the menu's texts have their keys in the panel file; these are the
+    // messages shown later.
+    const LanguageText buffers[] = {
         LangBuffer("MAIN_RecIndRealTime", RecIndRealTime),
         LangBuffer("MAIN_RecIndPlayM", RecIndPlay),
         LangBuffer("MAIN_RecIndDblSpeed", RecIndDblSpeed),
@@ -640,32 +633,7 @@ void BenamingenHoofdscherm(const char* path) {
         LangBuffer("MAIN_TurnPotRight", TurnPotRight),
         LangBuffer("MAIN_NoRatio", NoRatioMessage),
         LangBuffer("MAIN_PrintFailed", PrintFailedText),
-        LangMenuItem("MainM_Program", m, 2),
-        LangMenuItem("MainM_Exit", m, 3),
-        LangMenuItem("MainM_About", m, 5),
         LangBuffer("MainM_About", Aboutqvm),
-        LangMenuItem("MainM_Settings", m, 6),
-        LangMenuItem("MainM_Setp", m, 7),
-        LangMenuItem("MainM_Calib_", m, 8),
-        LangMenuItem("MainM_Language", m, 10),
-        LangMenuItem("MainM_LangDutch", m, 12),
-        LangMenuItem("MainM_LangEnglish", m, 13),
-        LangMenuItem("MainM_LangFrance", m, 14),
-        LangMenuItem("MainM_LangGerman", m, 15),
-        LangMenuItem("MainM_View", m, 18),
-        LangMenuItem("MainM_Fuelc_", m, 19),
-        LangMenuItem("MainM_Heatb", m, 24),
-        LangMenuItem("MainM_Quorix_1000", m, 25),
-        LangMenuItem("MainM_AirPresP", m, 26),
-        LangMenuItem("MainM_Temperature1", m, 27),
-        LangMenuItem("MainM_TestProgs", m, 31),
-        LangMenuItem("MainM_SetEngineType", m, 32),
-        LangMenuItem("MainM_SemiAutoTest", m, 34),
-        LangMenuItem("MainM_AutoTestSett", m, 36),
-        LangMenuItem("MainM_StartAutoTest", m, 37),
-        LangMenuItem("MainM_StopAutoTest", m, 38),
-        LangMenuItem("MainM_Duration_Test", m, 40),
-        LangMenuItem("MainM_TestReports", m, 45),
     };
 
     // The PID item's dimming comes from the configuration and must survive the relabelling.
@@ -676,14 +644,15 @@ void BenamingenHoofdscherm(const char* path) {
     // buffers take the language, and the label follows, at start-up as at a switch. A label
     // that is none of them is the panel file's own, shown before any state: real time.
     std::string label;
-    ui::getCtrlAttribute(p, kRecIndex, ui::ATTR_LABEL_TEXT, label);
+    ui::getCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, label);
     const std::vector<std::string> before = RecorderStates();
     const std::size_t shown =
         static_cast<std::size_t>(std::find(before.begin(), before.end(), label) - before.begin());
-    FillLanguageTexts(file, kLangLimit82, texts);
+    ApplyLanguageLabels(
+        file, {.panels = {vermbpanl}, .menuBars = {m}, .more = buffers, .lineLimit = kLangLimit82});
     if (pidKnown) ui::setMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed);
     const std::vector<std::string> after = RecorderStates();
-    ui::setCtrlAttribute(p, kRecIndex, ui::ATTR_LABEL_TEXT,
+    ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT,
                          after[shown < after.size() ? shown : 0]);
 }
 

@@ -361,30 +361,16 @@ bool WriteAutoTestSettings(const std::string& path) {
 }
 
 void BenamingenAutoTest() {
-    const int p = AutoTestPanelHandle;
-    const int m = menuBar;
-    const LanguageText texts[] = {
-        LangMenuItem("ATST_MENU_File", m, kAtsMenuFile),
-        LangMenuItem("ATST_MENU_Load", m, kAtsMenuLoad),
-        LangMenuItem("ATST_MENU_Save", m, kAtsMenuSave),
-        LangMenuItem("ATST_MENU_Exit", m, kAtsMenuExit),
-        LangMenuItem("ATST_MENU_Settings", m, kAtsMenuSettings),
-        LangMenuItem("ATST_MENU_Reset", m, kAtsMenuReset),
-        LangTitle("ATST_Title", p),
-        LangLabel("ATST_SetLoadedFile", p, kAtsPath),
-        LangLabel("ATST_TstLowToHigh", p, kAtsLowToHigh),
-        LangLabel("ATST_TstHighToLow", p, kAtsHighToLow),
-        LangLabel("ATST_StartRPM", p, kAtsStartRpm),
-        LangLabel("ATST_StopRPM", p, kAtsStopRpm),
-        LangLabel("ATST_StepsRPM", p, kAtsStepRing),
-        LangLabel("ATST_Deviation", p, kAtsDeviationRing),
-        LangLabel("ATST_TimeBeforeLogging", p, kAtsStableRing),
+    const LanguageText messages[] = {
         LangBuffer("ATST_POPUP_Title", MesTitle),
         LangBuffer("ATST_POPUP_Message", Message),
         LangBuffer("MAIN_OpenYourFile", OpenFileTxt),
         LangBuffer("MAIN_SaveYourFile", SaveFileTxt),
     };
-    FillLabels(kLangLimit84, texts);
+    ApplyLanguageLabels({.panels = {AutoTestPanelHandle},
+                         .menuBars = {menuBar},
+                         .more = messages,
+                         .lineLimit = kLangLimit84});
 }
 
 // ---- the stability test ----

@@ -311,32 +311,15 @@ void DisEnableSemiAutoMenu(int dim) {
 }
 
 void BenamingenSemiAutoMenu() {
-    const int m = semiMenuBar;
-    const int log = pwrcrvlogpanel;
-    const int s = SemiSettingsPanel;
     const int q = SemiQuestionPanel;
     const LanguageText texts[] = {
         LangControlText("GEN_YES", q, kSemiYes),
         LangControlText("GEN_NO", q, kSemiNo),
-        LangMenuItem("SEM_MENU_SemiAutoTest", m, kSemiMenuTest),
-        LangMenuItem("SEM_MENU_Exit", m, kSemiMenuExit),
-        LangMenuItem("SEM_MENU_Settings", m, kSemiMenuSettings),
-        LangMenuItem("SEM_MENU_TestSettings", m, kSemiMenuTestSettings),
-        LangMenuItem("SEM_MENU_Data", m, kSemiMenuData),
-        LangMenuItem("SEM_MENU_PlotToCurve", m, kSemiMenuPlot),
-        LangLabel("SEM_LOGPNL_RPMStable", log, kSemiStableLamp),
-        LangTitle("SEM_SETT_PanelTitle", s),
-        LangControlText("SEM_SETT_DeltaRPM", s, kSemiDeltaRpmText),
-        LangControlText("SEM_SETT_StableSec", s, kSemiStableSecText),
-        LangLabel("SEM_SETT_Deviation", s, kSemiCatchArea),
-        LangControlText("SEM_SETT_Direction", s, kSemiDirectionText),
-        LangLabel("SEM_SETT_LOWTOHIGH", s, kSemiLowToHigh),
-        LangLabel("SEM_SETT_HIGHTOLOW", s, kSemiHighToLow),
-        LangTitle("SEM_POPUP_Title", q),
-        LangControlText("SEM_POPUP_Message1", q, kSemiMessage1),
-        LangControlText("SEM_POPUP_Message2", q, kSemiMessage2),
     };
-    FillLabels(kLangLimit84, texts);
+    ApplyLanguageLabels({.panels = {pwrcrvlogpanel, SemiSettingsPanel, q},
+                         .menuBars = {semiMenuBar},
+                         .more = texts,
+                         .lineLimit = kLangLimit84});
 }
 
 void ResetSemiAutoTest() {

@@ -160,6 +160,15 @@ int discardMenuBar(int menuBar) {
     return OK;
 }
 
+int getMenuBarLanguageKeys(int menuBar, std::vector<LanguageKey>& keys) {
+    return withBar(menuBar, [&](MenuBar& b) {
+        keys = b.langKeys;
+        for (LanguageKey& k : keys)
+            k.handle = menuBar;
+        return OK;
+    });
+}
+
 int getPanelMenuBar(int panel) {
     return withPanel(panel, [](Panel& p) { return p.s.menuBar; });
 }

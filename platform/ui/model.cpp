@@ -132,6 +132,7 @@ std::unique_ptr<Control> Control::clone() const {
     if (strip) c->strip = std::make_unique<StripData>(*strip);
     if (canvas) c->canvas = std::make_unique<CanvasData>(*canvas);
     c->cbName = cbName;
+    c->langKeys = langKeys;
     c->cb = cb;
     c->cbData = cbData;
     c->initial = initial;

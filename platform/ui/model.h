@@ -72,7 +72,8 @@ struct Control {
     CtrlCallback cb = nullptr;
     void* cbData = nullptr;
     std::vector<std::vector<std::string>> ringDefaults; // tables: ring items per column
-    read::ControlState initial; // as loaded: defaultPanel / defaultCtrlAttribute
+    std::vector<LanguageKey> langKeys; // as the panel file ties them, `ctrl` this control
+    read::ControlState initial;        // as loaded: defaultPanel / defaultCtrlAttribute
     std::atomic<bool> dirty{false};
 
     Control() = default;
@@ -88,6 +89,7 @@ struct Panel {
     std::vector<std::unique_ptr<Control>> byId; // index = control number
     std::shared_ptr<Loop> loop;
     std::string cbName;
+    std::string titleKey; // language key of the title, "" for none
     PanelCallback cb = nullptr;
     void* cbData = nullptr;
     bool alive = true;
@@ -111,8 +113,9 @@ struct MenuCb {
 struct MenuBar {
     std::mutex m;
     read::MenuBarState s;
-    std::map<int, MenuCb> callbacks; // by item id
-    std::shared_ptr<Loop> loop;      // loop of the loading thread: used while detached
+    std::map<int, MenuCb> callbacks;   // by item id
+    std::vector<LanguageKey> langKeys; // names of menus and items, in file order
+    std::shared_ptr<Loop> loop;        // loop of the loading thread: used while detached
     bool alive = true;
 };
 

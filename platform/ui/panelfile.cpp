@@ -142,6 +142,21 @@ int getColor(const json& o, const char* key, const Ctx& c, int def) {
     return o.contains(key) ? parseColor(o[key], c, key) : def;
 }
 
+// "langKey": a key of the language files, as their lines begin; "" when the object has none.
+std::string getLangKey(const json& o, const Ctx& c) {
+    std::string key = getStr(o, "langKey", c, "");
+    if (o.contains("langKey") && (key.empty() || !std::all_of(key.begin(), key.end(), [](char ch) {
+                                      return std::isalnum(static_cast<unsigned char>(ch)) ||
+                                             ch == '_';
+                                  })))
+        c.fail("\"langKey\" must be a key of the language files (letters, digits and '_')");
+    return key;
+}
+
+void addLangKey(Control& ctl, const std::string& key, LanguageKey::Target target, int index) {
+    if (!key.empty()) ctl.langKeys.push_back({key, target, ctl.s.ctrl, index});
+}
+
 const std::map<std::string, int>& kindNames() {
     static const std::map<std::string, int> m = {{"numeric", KIND_NUMERIC},
                                                  {"meter", KIND_METER},
@@ -175,7 +190,7 @@ const std::set<std::string> kCommonKeys = {
     "number",        "kind",        "label",  "top",     "left",         "width",
     "height",        "callback",    "dimmed", "visible", "labelColor",   "labelBgColor",
     "textColor",     "textBgColor", "color",  "mode",    "labelVisible", "labelPosition",
-    "labelCentered", "comment",     "name"};
+    "labelCentered", "comment",     "name",   "langKey", "langAttr"};
 
 std::set<std::string> keysFor(int kind) {
     std::set<std::string> k = kCommonKeys;
@@ -201,9 +216,10 @@ std::set<std::string> keysFor(int kind) {
     return k;
 }
 
-read::ListItem parseItem(const json& it, const Ctx& c, std::size_t i) {
+read::ListItem parseItem(const json& it, const Ctx& c, std::size_t i, Control& ctl) {
     Ctx ic{c.file, c.where + ", item " + std::to_string(i)};
-    checkKeys(it, ic, {"label", "value"});
+    checkKeys(it, ic, {"label", "value", "langKey"});
+    addLangKey(ctl, getLangKey(it, ic), LanguageKey::Target::ListItem, static_cast<int>(i));
     read::ListItem item;
     item.label = getStr(it, "label", ic, "");
     if (!it.contains("value")) {
@@ -220,7 +236,7 @@ read::ListItem parseItem(const json& it, const Ctx& c, std::size_t i) {
 }
 
 void parseAxis(const json& a, const Ctx& c, read::Axis& axis) {
-    checkKeys(a, c, {"name", "mode", "min", "max", "divisions", "grid", "visible"});
+    checkKeys(a, c, {"name", "mode", "min", "max", "divisions", "grid", "visible", "langKey"});
     axis.name = getStr(a, "name", c, "");
     std::string mode = getStr(a, "mode", c, "auto");
     if (mode != "auto" && mode != "manual") c.fail("\"mode\" must be \"auto\" or \"manual\"");
@@ -289,7 +305,7 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
         if (o.contains("items")) {
             if (!o["items"].is_array()) c.fail("\"items\" must be a list");
             for (std::size_t i = 0; i < o["items"].size(); ++i)
-                s.items.push_back(parseItem(o["items"][i], c, i));
+                s.items.push_back(parseItem(o["items"][i], c, i, ctl));
         }
         s.index = getInt(o, "index", c, s.items.empty() ? -1 : 0);
         if (s.index < -1 || s.index >= static_cast<int>(s.items.size()) ||
@@ -303,9 +319,11 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
             int col = 0;
             for (const json& cj : o["columns"]) {
                 Ctx cc{c.file, c.where + ", column " + std::to_string(++col)};
-                checkKeys(cj, cc, {"title", "type", "width", "precision", "visible", "items"});
+                checkKeys(cj, cc,
+                          {"title", "type", "width", "precision", "visible", "items", "langKey"});
                 read::TableColumn tc;
                 tc.title = getStr(cj, "title", cc, "");
+                addLangKey(ctl, getLangKey(cj, cc), LanguageKey::Target::TableColumn, col);
                 std::string type = getStr(cj, "type", cc, "number");
                 if (type == "number")
                     tc.type = CELL_NUMERIC;
@@ -342,7 +360,8 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
             int i = 0;
             for (const json& pj : o["pages"]) {
                 Ctx pc{c.file, c.where + ", page " + std::to_string(i++)};
-                checkKeys(pj, pc, {"label", "panel"});
+                checkKeys(pj, pc, {"label", "panel", "langKey"});
+                addLangKey(ctl, getLangKey(pj, pc), LanguageKey::Target::TabPage, i - 1);
                 pages.push_back({s.ctrl, getStr(pj, "label", pc, ""), getInt(pj, "panel", pc, 0)});
             }
         }
@@ -361,8 +380,12 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
             checkKeys(a, ac, {"x", "yLeft", "yRight"});
             const char* names[3] = {"x", "yLeft", "yRight"};
             for (int i = 0; i < 3; ++i)
-                if (a.contains(names[i]))
-                    parseAxis(a[names[i]], Ctx{c.file, c.where + ", axis " + names[i]}, g.axes[i]);
+                if (a.contains(names[i])) {
+                    const Ctx axc{c.file, c.where + ", axis " + names[i]};
+                    parseAxis(a[names[i]], axc, g.axes[i]);
+                    // The axes stand in the order of AXIS_X, AXIS_LEFT_Y, AXIS_RIGHT_Y.
+                    addLangKey(ctl, getLangKey(a[names[i]], axc), LanguageKey::Target::AxisName, i);
+                }
         }
         g.plotBgColor = getColor(o, "plotBgColor", c, COLOR_BLACK);
         std::string ay = getStr(o, "activeYAxis", c, "left");
@@ -415,6 +438,20 @@ std::unique_ptr<Control> parseControl(const json& o, const Ctx& pc, std::vector<
     read::ControlState& s = ctl->s;
     s.label = getStr(o, "label", c, "");
     s.name = getStr(o, "name", c, "");
+    // The key's text goes to the label, or with "langAttr": "text" to the value of a text
+    // control (a button's caption is its label).
+    const std::string langKey = getLangKey(o, c);
+    const std::string langAttr = getStr(o, "langAttr", c, "label");
+    if (langAttr != "label" && langAttr != "text")
+        c.fail("\"langAttr\" must be \"label\" or \"text\"");
+    if (o.contains("langAttr") && langKey.empty()) c.fail("\"langAttr\" without \"langKey\"");
+    if (langAttr == "text" && !isTextKind(s.kind))
+        c.fail("\"langAttr\": \"text\" needs a control with a text value (string, textmsg, "
+               "password)");
+    addLangKey(*ctl, langKey,
+               langAttr == "text" ? LanguageKey::Target::ControlText
+                                  : LanguageKey::Target::ControlLabel,
+               0);
     ctl->fTop = getNum(o, "top", c, 0);
     ctl->fLeft = getNum(o, "left", c, 0);
     ctl->fWidth = getNum(o, "width", c, ctl->fWidth);
@@ -484,12 +521,13 @@ std::shared_ptr<Panel> parsePanel(const json& root, const std::string& file, int
     Ctx c{file, "panel " + std::to_string(number)};
     checkKeys(o, c,
               {"number", "title", "top", "left", "width", "height", "callback", "scaleContents",
-               "floating", "closeCtrl", "backColor", "controls", "comment"});
+               "floating", "closeCtrl", "backColor", "controls", "comment", "langKey"});
     auto p = std::make_shared<Panel>();
     read::PanelState& s = p->s;
     s.valid = true;
     s.number = number;
     s.title = getStr(o, "title", c, "");
+    p->titleKey = getLangKey(o, c);
     p->fTop = getNum(o, "top", c, 0);
     p->fLeft = getNum(o, "left", c, 0);
     p->fWidth = getNum(o, "width", c, 400);
@@ -523,7 +561,7 @@ std::shared_ptr<Panel> parsePanel(const json& root, const std::string& file, int
 }
 
 void parseMenuItems(const json& list, const Ctx& c, std::vector<read::MenuItem>& out,
-                    std::set<int>& ids, std::map<int, MenuCb>& cbs) {
+                    std::set<int>& ids, MenuBar& bar) {
     if (!list.is_array()) c.fail("\"items\" must be a list");
     for (const json& ij : list) {
         if (!ij.is_object()) c.fail("a menu item must be an object");
@@ -538,15 +576,18 @@ void parseMenuItems(const json& list, const Ctx& c, std::vector<read::MenuItem>&
             c.fail("a menu item needs an integer \"id\"");
         item.id = ij["id"].get<int>();
         Ctx ic{c.file, c.where + ", item " + std::to_string(item.id)};
-        checkKeys(ij, ic, {"id", "name", "callback", "checked", "dimmed", "submenu", "comment"});
+        checkKeys(ij, ic,
+                  {"id", "name", "callback", "checked", "dimmed", "submenu", "comment", "langKey"});
         if (item.id < 1) ic.fail("ids must be above 0");
         if (!ids.insert(item.id).second) ic.fail("id used twice on the menu bar");
         item.name = getStr(ij, "name", ic, "");
+        if (std::string key = getLangKey(ij, ic); !key.empty())
+            bar.langKeys.push_back({key, LanguageKey::Target::MenuItem, item.id, 0});
         item.checked = getBool(ij, "checked", ic, false);
         item.dimmed = getBool(ij, "dimmed", ic, false);
         std::string cb = getStr(ij, "callback", ic, "");
-        cbs[item.id] = MenuCb{cb, cb.empty() ? nullptr : resolveMenu(cb), nullptr};
-        if (ij.contains("submenu")) parseMenuItems(ij["submenu"], ic, item.submenu, ids, cbs);
+        bar.callbacks[item.id] = MenuCb{cb, cb.empty() ? nullptr : resolveMenu(cb), nullptr};
+        if (ij.contains("submenu")) parseMenuItems(ij["submenu"], ic, item.submenu, ids, bar);
         out.push_back(item);
     }
 }
@@ -591,13 +632,14 @@ std::shared_ptr<MenuBar> buildMenuBar(const std::string& uirName, int number, in
                 read::Menu menu;
                 menu.id = mj["id"].get<int>();
                 Ctx mc{file, c.where + ", menu " + std::to_string(menu.id)};
-                checkKeys(mj, mc, {"id", "name", "dimmed", "items", "comment"});
+                checkKeys(mj, mc, {"id", "name", "dimmed", "items", "comment", "langKey"});
                 if (menu.id < 1) mc.fail("ids must be above 0");
                 if (!ids.insert(menu.id).second) mc.fail("id used twice on the menu bar");
                 menu.name = getStr(mj, "name", mc, "");
+                if (std::string key = getLangKey(mj, mc); !key.empty())
+                    b->langKeys.push_back({key, LanguageKey::Target::MenuItem, menu.id, 0});
                 menu.dimmed = getBool(mj, "dimmed", mc, false);
-                if (mj.contains("items"))
-                    parseMenuItems(mj["items"], mc, menu.items, ids, b->callbacks);
+                if (mj.contains("items")) parseMenuItems(mj["items"], mc, menu.items, ids, *b);
                 b->s.menus.push_back(menu);
             }
         }

@@ -406,6 +406,33 @@ int getPanelAttribute(int panel, int attr, int& value) {
     return rc;
 }
 
+int getPanelLanguageKeys(int panel, std::vector<LanguageKey>& keys) {
+    keys.clear();
+    std::vector<int> pages;
+    const int rc = withPanel(panel, [&](Panel& p) {
+        if (!p.titleKey.empty())
+            keys.push_back({.key = p.titleKey, .target = LanguageKey::Target::PanelTitle});
+        for (int id : p.s.controls) {
+            const Control* c = p.find(id);
+            if (!c) continue;
+            keys.insert(keys.end(), c->langKeys.begin(), c->langKeys.end());
+            if (c->s.kind == KIND_TAB)
+                pages.insert(pages.end(), c->s.tabPages.begin(), c->s.tabPages.end());
+        }
+        return OK;
+    });
+    if (rc < 0) return rc;
+    for (LanguageKey& k : keys)
+        k.handle = panel;
+    // Each page under its own lock, after the host's is released.
+    for (int page : pages) {
+        std::vector<LanguageKey> more;
+        if (getPanelLanguageKeys(page, more) >= 0)
+            keys.insert(keys.end(), more.begin(), more.end());
+    }
+    return OK;
+}
+
 int getPanelAttribute(int panel, int attr, std::string& text) {
     return withPanel(panel, [&](Panel& p) {
         if (attr != ATTR_TITLE) return ERR_WRONG_TYPE;
@@ -511,6 +538,7 @@ int insertPanelAsTabPage(int panel, int tabCtrl, int index, int sourcePanel) {
         for (std::size_t i = 0; i < src->byId.size(); ++i)
             if (src->byId[i]) page->byId[i] = src->byId[i]->clone();
         page->cbName = src->cbName;
+        page->titleKey = src->titleKey;
         page->cb = src->cb;
         page->cbData = src->cbData;
         file = src->s.file;

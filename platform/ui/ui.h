@@ -67,6 +67,31 @@ int validatePanelFile(const std::string& uirName);
 // Text of an error code.
 const char* errorString(int code);
 
+// A text of a panel or menu bar that its panel file ties to a key of the language files
+// ("langKey"); the program's labeller puts the key's text there.
+struct LanguageKey {
+    enum class Target {
+        PanelTitle,
+        ControlLabel,
+        ControlText, // value of a text control, caption of a button
+        ListItem,    // label of item `index` (from 0) of a ring or list; its value is kept
+        TableColumn, // title of column `index` (from 1)
+        TabPage,     // label of page `index` (from 0)
+        AxisName,    // name of axis `index` (AXIS_X, AXIS_LEFT_Y, AXIS_RIGHT_Y)
+        MenuItem     // name of menu or item `ctrl` of a menu bar
+    };
+    std::string key;
+    Target target = Target::ControlLabel;
+    int ctrl = 0;
+    int index = 0;
+    int handle = 0; // the panel or menu bar the text belongs to
+};
+// The keys of a loaded panel (its title's, then its controls' in drawing order), followed by
+// those of the panels of its tab pages, or of a menu bar, in `keys`. A page inserted as a copy
+// of a panel keeps the keys of its controls.
+int getPanelLanguageKeys(int panel, std::vector<LanguageKey>& keys);
+int getMenuBarLanguageKeys(int menuBar, std::vector<LanguageKey>& keys);
+
 // ---- panels ----
 // Loads panel `panelNumber` of `uirName` as a top-level panel (parent 0) or as a child of
 // `parent`; returns the new handle (> 0) or an error. The panel is hidden until displayed.

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,11 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     if (ui::validatePanelFile("fuzz.uir") != ui::OK) return 0;
+    std::vector<ui::LanguageKey> keys; // what the labeller reads of a loaded panel
     for (int number = 1; number <= 12; ++number) {
         const int panel = ui::loadPanel(0, "fuzz.uir", number);
-        if (panel > 0) ui::discardPanel(panel);
+        if (panel > 0) {
+            if (ui::getPanelLanguageKeys(panel, keys) != ui::OK) std::abort();
+            ui::discardPanel(panel);
+        }
         const int bar = ui::loadMenuBar(0, "fuzz.uir", number);
-        if (bar > 0) ui::discardMenuBar(bar);
+        if (bar > 0) {
+            if (ui::getMenuBarLanguageKeys(bar, keys) != ui::OK) std::abort();
+            ui::discardMenuBar(bar);
+        }
     }
     return 0;
 }

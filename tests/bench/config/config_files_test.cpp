@@ -296,4 +296,55 @@ TEST_F(LabelFiller, FillerReadsTheStoredLanguageAfresh) {
     EXPECT_EQ(label(1), "Drehzahl");
 }
 
+// The panel file names the targets, the code only the panels, menu bars and its own buffers.
+TEST_F(ConfigFiles, LabellerFillsEveryKeyedTextOfPanelsPagesAndMenuBars) {
+    const int panel = ui::loadPanel(0, "keyed.uir", 1);
+    ASSERT_GT(panel, 0) << ui::lastError();
+    const int bar = ui::loadMenuBar(panel, "keyed.uir", 1);
+    ASSERT_GT(bar, 0) << ui::lastError();
+    int page = 0;
+    ASSERT_GE(ui::getPanelHandleFromTabPage(panel, 7, 0, page), 0);
+    writeFile("tolv.cfg", "[Language Settings]\r\nDefault Language = Engels.lbs\r\n");
+    writeFile("lbs/Engels.lbs", "KEY_Title *Settings\r\n"
+                                "KEY_Label *Speed\r\n"
+                                "KEY_Text  *Ready\r\n"
+                                "KEY_Item  *Second\r\n"
+                                "KEY_Column*Torque\r\n"
+                                "KEY_Axis  *Moment\r\n"
+                                "KEY_Page  *Results\r\n"
+                                "KEY_Button*Close\r\n"
+                                "KEY_Menu  *Program\r\n"
+                                "KEY_Exit  *" +
+                                    std::string(90, 'x') +
+                                    "\r\n"
+                                    "KEY_Buffer*A message\r\n");
+    std::string buffer;
+    const LanguageText more[] = {LangBuffer("KEY_Buffer", buffer)};
+    // A panel not loaded (0) adds nothing.
+    ApplyLanguageLabels(
+        {.panels = {panel, 0}, .menuBars = {bar}, .more = more, .lineLimit = kLangLimit84});
+
+    EXPECT_EQ(title(panel), "Settings");
+    EXPECT_EQ(attrText(panel, 1, ui::ATTR_LABEL_TEXT), "Speed");
+    EXPECT_EQ(attrText(panel, 2, ui::ATTR_LABEL_TEXT), "no key");
+    EXPECT_EQ(text(panel, 3), "Ready");
+    std::string item, value;
+    ui::getLabelFromIndex(panel, 4, 1, item);
+    ui::getValueFromIndex(panel, 4, 1, value);
+    EXPECT_EQ(item, "Second");
+    EXPECT_EQ(value, "B"); // the item keeps its value
+    EXPECT_EQ(table(panel, 5).columns.at(1).title, "Torque");
+    EXPECT_EQ(graph(panel, 6).axes[ui::AXIS_LEFT_Y].name, "Moment");
+    std::string pageLabel;
+    ui::getTabPageLabel(panel, 7, 0, pageLabel);
+    EXPECT_EQ(pageLabel, "Results");
+    EXPECT_EQ(attrText(page, 1, ui::ATTR_LABEL_TEXT), "Close"); // the page's own keys
+    std::string name;
+    ui::getMenuBarAttribute(bar, 2, ui::ATTR_ITEM_NAME, name);
+    EXPECT_EQ(name, "Program");
+    ui::getMenuBarAttribute(bar, 3, ui::ATTR_ITEM_NAME, name);
+    EXPECT_EQ(name, std::string(84 - 11, 'x')); // the line limit holds for the file's texts
+    EXPECT_EQ(buffer, "A message");
+}
+
 } // namespace
