@@ -458,8 +458,7 @@ int CLOSEPRINT2(int, int, int event, void*, int, int) {
 
 void BenamingenPrintSettings() {
     const int p = printrepsettpanel;
-    const LanguageText texts[] = {LangControlText("REP_PRNTSETT_Browse", p, kSettBrowse)};
-    ApplyLanguageLabels({.panels = {p}, .more = texts, .lineLimit = kLangLimit99});
+    ApplyLanguageLabels({.panels = {p}, .lineLimit = kLangLimit99});
 }
 
 int PRINTSETT(int, int, void*, int) {

@@ -375,8 +375,6 @@ std::vector<std::string> ReadCurveComments(const std::string& path) {
 void BenamingenTestReport() {
     // The window's, its pages' and its menu's texts have their keys in the panel file.
     const LanguageText texts[] = {
-        LangControlText("REP_TAB3_SaveComment", Tab3, kTab3SaveButton),
-        LangControlText("REP_TAB3_ClearBox", Tab3, kTab3ClearButton),
         LangBuffer("REP_PRNTSETT_CompPhone", PhoneTxt),
         LangBuffer("REP_PRNTSETT_CompFax", FaxTxt),
         LangBuffer("REP_Page3", Page3Txt),

@@ -311,14 +311,8 @@ void DisEnableSemiAutoMenu(int dim) {
 }
 
 void BenamingenSemiAutoMenu() {
-    const int q = SemiQuestionPanel;
-    const LanguageText texts[] = {
-        LangControlText("GEN_YES", q, kSemiYes),
-        LangControlText("GEN_NO", q, kSemiNo),
-    };
-    ApplyLanguageLabels({.panels = {pwrcrvlogpanel, SemiSettingsPanel, q},
+    ApplyLanguageLabels({.panels = {pwrcrvlogpanel, SemiSettingsPanel, SemiQuestionPanel},
                          .menuBars = {semiMenuBar},
-                         .more = texts,
                          .lineLimit = kLangLimit84});
 }
 

@@ -1,5 +1,7 @@
 // Backups, single keys of tolv.cfg, the language choice and the shared label filler.
 
+#include "bench/panels/vermb5.h"
+#include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 
 #include "platform/files/files.h"
@@ -345,6 +347,25 @@ TEST_F(ConfigFiles, LabellerFillsEveryKeyedTextOfPanelsPagesAndMenuBars) {
     ui::getMenuBarAttribute(bar, 3, ui::ATTR_ITEM_NAME, name);
     EXPECT_EQ(name, std::string(84 - 11, 'x')); // the line limit holds for the file's texts
     EXPECT_EQ(buffer, "A message");
+}
+
+// Command buttons take their language like every label: the delivered files' buttons in German.
+TEST_F(ConfigFiles, DeliveredButtonsTakeTheLanguage) {
+    ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
+    install(BENCH_SOURCE_DIR "/res/lbs", "lbs");
+    writeFile("tolv.cfg", "[Language Settings]\r\nDefault Language = lbs\\Duits.lbs\r\n");
+    const int question = ui::loadPanel(0, "vermb5.uir", kSemiQuestionPanel);
+    const int print = ui::loadPanel(0, "vermb7.uir", kPrintSettPanel);
+    const int comments = ui::loadPanel(0, "vermb7.uir", kReportCommentPage);
+    ASSERT_GT(question, 0) << ui::lastError();
+    ASSERT_GT(print, 0) << ui::lastError();
+    ASSERT_GT(comments, 0) << ui::lastError();
+    ApplyLanguageLabels({.panels = {question, print, comments}, .lineLimit = kLangLimit99});
+    EXPECT_EQ(attrText(question, kSemiYes, ui::ATTR_LABEL_TEXT), "Ja");
+    EXPECT_EQ(attrText(question, kSemiNo, ui::ATTR_LABEL_TEXT), "Nein");
+    EXPECT_EQ(attrText(print, kSettBrowse, ui::ATTR_LABEL_TEXT), "Durchsuchen...");
+    EXPECT_EQ(attrText(comments, kTab3SaveButton, ui::ATTR_LABEL_TEXT), "Kommentare speichern");
+    EXPECT_NE(attrText(comments, kTab3ClearButton, ui::ATTR_LABEL_TEXT), "Clear Box");
 }
 
 } // namespace
