@@ -204,7 +204,7 @@ void FillTestResultBox() {
         ui::insertListItem(Tab1, kTab1PointSelector, -1, Fmt("%.0f", p.Revolutions), i);
         if (!hydraulic && p.OilPressure > 10.0) p.OilPressure = 9.9;
         if (p.ThrottlePos > 10.0) p.ThrottlePos = 10.0;
-        p.HydraulicPower = p.OilPressure * 100000.0 * p.CoollantTemp * 2.1997e-05 / 1000.0;
+        p.HydraulicPower = HydraulicPowerKW(p.OilPressure, p.CoollantTemp);
         EfficiencyTable[i] = p.HydraulicPower > 0.0 ? p.Power / p.HydraulicPower * 100.0 : 0.0;
         const std::vector<std::string> row = ResultRow(i, p, hydraulic);
         for (int c = 0; c < kResultColumns; ++c)

@@ -53,17 +53,6 @@ std::atomic<int> InitPassed{0};
 
 namespace {
 
-// Hydraulic pump panel: the standard bench, then the alternative one.
-constexpr int kPumpTemp = 9;
-constexpr int kPumpPressure = 10;
-constexpr int kPumpFlow = 11;
-constexpr int kPumpEfficiency = 12;
-constexpr int kPumpLoss = 13;
-constexpr int kPumpHydraulicPower = 14;
-constexpr int kAltPumpTemp = 2;
-constexpr int kAltPumpPressure = 3;
-constexpr int kAltPumpFlow = 4;
-
 // Counters of the tick; only the communication thread touches them.
 struct TickCounters {
     int ZeroRefCounter = 0;
@@ -161,7 +150,8 @@ void TorqueChain() {
     Engine.Nm = torque < 0.0 ? 0.0001 : torque;
 }
 
-// 11.6: the pump's readings replace coolant, oil temperature and oil pressure.
+// 11.6: the pump's readings replace coolant, oil temperature and oil pressure. The flow is
+// shown in the unit of the panel's flow-unit ring on both benches.
 void HydraulicPumpValues() {
     const double pressure = Read(Get_Druk);
     const double temperature = Read(Get_OilT);
@@ -178,17 +168,22 @@ void HydraulicPumpValues() {
     }
     ui::setCtrlVal(panel, kPumpPressure, pressure);
     ui::setCtrlVal(panel, kPumpTemp, temperature);
-    ui::setCtrlVal(panel, kPumpFlow, flow);
-    const double hydraulicPower = flow * pressure / 600.0;
+    ui::setCtrlVal(panel, kPumpFlow, flow * HydraulicFlowInGPM);
+    const double hydraulicPower = HydraulicPowerKW(pressure, flow);
     Hydr.HydrPowerKW = hydraulicPower;
     ui::setCtrlVal(panel, kPumpHydraulicPower, hydraulicPower);
     ui::setCtrlVal(panel, kPumpLoss, Hydr.PumpLoss.load());
-    double efficiency = Engine.PowerKW / hydraulicPower * 100.0;
-    // A pump without output has no efficiency; an infinite one would stay in the smoothing.
-    if (!std::isfinite(efficiency)) efficiency = 0.0;
-    efficiency = FilterInput(efficiency, Hydr.HydrEfficiencyPrev, 10);
-    Hydr.HydrEfficiencyPrev = efficiency;
-    Hydr.HydrEfficiency = pressure < 0.1 || flow < 0.1 ? 0.0 : efficiency;
+    // Without pressure or flow the pump delivers nothing to compare with, and the smoothing
+    // starts again from 0: a ratio to the sensors' floor values would stay in it for minutes.
+    if (pressure < 0.1 || flow < 0.1) {
+        Hydr.HydrEfficiencyPrev = 0.0;
+        Hydr.HydrEfficiency = 0.0;
+    } else {
+        const double efficiency =
+            FilterInput(Engine.PowerKW / hydraulicPower * 100.0, Hydr.HydrEfficiencyPrev, 10);
+        Hydr.HydrEfficiencyPrev = efficiency;
+        Hydr.HydrEfficiency = efficiency;
+    }
     ui::setCtrlVal(panel, kPumpEfficiency, Hydr.HydrEfficiency.load());
 }
 

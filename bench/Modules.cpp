@@ -71,7 +71,7 @@ constexpr BenchModule kModules[] = {
     {"ModBus",            nullptr,                            ResetModBus},
     {"EngineInfo",        RegisterEngineInfoCallbacks,        ResetEngineInfo},
     {"MainMenu",          RegisterMainMenuCallbacks,          ResetMainMenu},
-    {"Hydraulic",         nullptr,                            ResetHydraulic},
+    {"Hydraulic",         RegisterHydraulicCallbacks,         ResetHydraulic},
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings
     {"ver1sett",          nullptr,                            ResetSettingsDialog},

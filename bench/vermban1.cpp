@@ -62,9 +62,8 @@ std::atomic<double> InitManifoldPressureExhaust{0.0};
 namespace {
 
 constexpr const char* kPanelFile = "vermb1.uir";
-constexpr int kHydraulicAltPanel = 5; // the alternative bench's hydraulic panel
-constexpr int kHydraulicPanel = 6;
-constexpr int kHydraulicFlowUnitRing = 7;
+// Both benches' pump panels carry the flow-unit ring under the same number.
+static_assert(kPumpFlowUnitRing == kAltPumpFlowUnitRing);
 
 int PanelInt(int panel, int attr) {
     int v = 0;
@@ -93,7 +92,7 @@ void LoadHydraulicPanel() {
 
     const bool alternative = Hydr.AltBenchSetup == 1;
     const int child =
-        ui::loadPanel(vermbpanl, kPanelFile, alternative ? kHydraulicAltPanel : kHydraulicPanel);
+        ui::loadPanel(vermbpanl, kPanelFile, alternative ? kAltPumpPanelNumber : kPumpPanelNumber);
     if (child <= 0) {
         ui::messagePopup("", "Cannot find panel or file to load!");
         Hydr.HydrPanel = 0;
@@ -151,7 +150,7 @@ void ApplyStoredDisplayUnits() {
     else
         KW_TOGGLE(vermbpanl, kMainKwButton, ui::EVENT_COMMIT, nullptr, 0, 0);
     if (Hydr.HydrPanel > 0)
-        ui::setCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, HydraulicFlowInGPM.load());
+        ui::setCtrlVal(Hydr.HydrPanel, kPumpFlowUnitRing, HydraulicFlowInGPM.load());
 }
 
 void ApplyPT100Defaults() {
@@ -495,7 +494,7 @@ int ExitVermbank(int, int, int event, void*, int, int) {
 
     if (Hydr.HydrPanel > 0) {
         double flowUnit = 0.0;
-        if (ui::getCtrlVal(Hydr.HydrPanel, kHydraulicFlowUnitRing, flowUnit) >= 0)
+        if (ui::getCtrlVal(Hydr.HydrPanel, kPumpFlowUnitRing, flowUnit) >= 0)
             HydraulicFlowInGPM = flowUnit;
     }
     // One rewrite of the configuration for the four keys rather than four. The links are

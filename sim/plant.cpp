@@ -142,7 +142,7 @@ Plant::Plant(int) {
     rpm_.v = idleRpm_;
     running_ = true;
     for (Quantity* q : {&coolantIn_, &coolantOut_, &oilTemp_, &exhaust1_, &exhaust2_, &brakeTemp_,
-                        &intakeTemp_, &fuelTemp_, &auxTemp_})
+                        &intakeTemp_, &fuelTemp_, &auxTemp_, &fluidTemp_})
         q->v = room_;
     fuelWeight_.v = 8000;
     afr_.v = 14.65;
@@ -189,6 +189,10 @@ std::vector<Plant::Entry> Plant::entries() const {
         p("tester_type", self->testerType_),
         p("change_layout1", self->changeLayout1_),
         p("torque_offset", self->torqueOffset_),
+        p("pump", self->pump_),
+        p("pump_cc", self->pumpCc_),
+        p("pump_valve", self->pumpValve_),
+        p("pump_relief", self->pumpRelief_),
         // Model quantities.
         q("rpm", self->rpm_),
         q("torque", self->crank_),
@@ -212,6 +216,9 @@ std::vector<Plant::Entry> Plant::entries() const {
         q("fuel_weight", self->fuelWeight_),
         q("afr", self->afr_),
         q("power", self->power_),
+        q("pump_flow", self->pumpFlow_),
+        q("pump_press", self->pumpPress_),
+        q("fluid_temp", self->fluidTemp_),
     };
 }
 
@@ -435,7 +442,7 @@ void Plant::substep(double dt) {
     } else {
         if (!loadCell_.held) {
             double v = brakeVolts_.v / 5.0;
-            loadCell_.v = brakeMax_ * v * v * drumRpm / (drumRpm + 500.0);
+            loadCell_.v = brakeMax_ * v * v * drumRpm / (drumRpm + 500.0) + pumpTorque();
         }
         crank_.v = (loadCell_.v + loss) / ratio_;
     }
@@ -516,12 +523,46 @@ void Plant::substep(double dt) {
     if (!fuelFlow_.held) fuelFlow_.v = r * airMass_.v / std::max(1.0, afr_.v);
     if (!exhaustPress_.held) approach(exhaustPress_.v, r * (10.0 + 0.5 * airMass_.v), 0.2, dt);
     if (!fuelWeight_.held) fuelWeight_.v = std::max(0.0, fuelWeight_.v - fuelFlow_.v * dt / 3.6);
+
+    // The pump delivers its displacement less some leakage; the load valve builds the pressure
+    // with the flow up to the relief valve; the fluid warms with the power it carries.
+    const bool pumping = pump_ != 0;
+    const double flowTarget = pumping ? pumpCc_ * drumRpm / 1000.0 * 0.95 : 0.0;
+    if (!pumpFlow_.held) approach(pumpFlow_.v, flowTarget, 0.2, dt);
+    const double pressTarget =
+        pumping ? std::min(std::max(0.0, pumpRelief_), pumpValve_ * std::max(0.0, pumpFlow_.v))
+                : 0.0;
+    if (!pumpPress_.held) approach(pumpPress_.v, pressTarget, 0.2, dt);
+    const double hydraulicKw = std::max(0.0, pumpPress_.v * pumpFlow_.v / 600.0);
+    if (!fluidTemp_.held) approach(fluidTemp_.v, room_ + 1.5 * hydraulicKw, 60.0, dt);
+}
+
+double Plant::pumpTorque() const {
+    // The torque a pump of this displacement needs against its pressure, with 90 % of it
+    // turned into pressure; it turns with the brake shaft, so the load cell weighs it.
+    if (pump_ == 0) return 0.0;
+    return std::max(0.0, pumpPress_.v) * 1e5 * pumpCc_ * 1e-6 / kTwoPi / 0.9;
+}
+
+double Plant::pumpFlowFrequency(double litresPerMinute) {
+    return litresPerMinute / (0.1 * 1.428571429 * 60.0);
 }
 
 double Plant::channelVolts(Board b, int channel) const {
     const int bi = static_cast<int>(b);
     if (channel < 0 || channel > 7) return 0;
     if (!std::isnan(override_[bi][channel])) return override_[bi][channel];
+    // A pump bench's sensors take the place of the fuel scale (alternative bench), manifold,
+    // throttle and air-mass inputs.
+    if (b == Board::B192 && pump_ == 1 && channel >= 5)
+        return clampd(channel == 5   ? 1.0 + pumpPress_.v / 150.0
+                      : channel == 6 ? 1.0 + pumpFlow_.v / 40.0
+                                     : 1.0 + (fluidTemp_.v - 5.0) / 25.0,
+                      0.0, 5.0);
+    if (b == Board::B192 && pump_ == 2 && (channel == 1 || channel == 7))
+        return clampd(channel == 1 ? 1.0 + pumpPress_.v / 250.0
+                                   : 1.0 + (fluidTemp_.v + 10.0) / 32.5,
+                      0.0, 5.0);
     switch (b) {
     case Board::B192:
         switch (channel) {
@@ -580,6 +621,8 @@ FrameFields Plant::frame(char channel, bool newFirmware, Rng& rng) const {
     const double scale = newFirmware ? 100.0 : 1.0;
     if (c == 0)
         f.words[6] = toBits(brakeVolts_.v, 1023);
+    else if (c == 1 && pump_ == 2)
+        f.words[6] = toWord(pumpFlowFrequency(pumpFlow_.v) * scale);
     else if (c == 1)
         f.words[6] = toWord(coolantFlow_ * flowPpl_ / 60.0 * scale);
     else if (c == 2)

@@ -56,6 +56,8 @@ class Plant {
     // Outputs.
     double channelVolts(Board b, int channel) const; // with overrides
     double rpm() const { return rpm_.v; }
+    // The flow pulse frequency (Hz) of the alternative pump bench's flow meter for a flow.
+    static double pumpFlowFrequency(double litresPerMinute);
     // What the load cell weighs: the brake's torque at its shaft, without the brake's own loss.
     double loadCellTorque() const { return loadCell_.v; }
     // What the engine gives at the crank: load cell and brake loss, through the gearbox.
@@ -94,6 +96,7 @@ class Plant {
     std::vector<Entry> entries() const;
     void substep(double dt);
     double lossNow(double drumRpm) const;
+    double pumpTorque() const; // Nm at the brake shaft
 
     double time_ = 0;
 
@@ -107,11 +110,16 @@ class Plant {
     double actuatorRate_ = 200, analogFull_ = 4.5, throttleUnit_ = 1, noise_ = 1;
     // The brake's type and its loss curve's settings, as the delivered configuration has them.
     double testerType_ = 0, changeLayout1_ = 0, torqueOffset_ = 110;
+    // The hydraulic pump on the brake shaft ("pump" 1 with the standard pump bench's sensors, 2
+    // with the alternative bench's, 0 none): displacement in cm3, the load valve's bar per
+    // l/min, the relief valve's bar.
+    double pump_ = 0, pumpCc_ = 25, pumpValve_ = 2.0, pumpRelief_ = 250;
 
     // Model state.
     Quantity rpm_, loadCell_, crank_, brakeVolts_, throttle_, coolantIn_, coolantOut_, oilTemp_;
     Quantity oilPress_, exhaust1_, exhaust2_, brakeTemp_, intakeTemp_, fuelTemp_, auxTemp_;
     Quantity manifold_, exhaustPress_, airMass_, fuelFlow_, fuelWeight_, afr_, power_;
+    Quantity pumpFlow_, pumpPress_, fluidTemp_;
     bool running_ = false;
     bool cranking_ = false;
     bool closedLoop_ = true;

@@ -17,7 +17,9 @@
     X(kHourMeterPanel, 8)                                                                          \
     X(kGraphPanel, 3)                                                                              \
     X(kAutoTestSettingsPanel, 1)                                                                   \
-    X(kRpmLambdaPanelNumber, 7)
+    X(kRpmLambdaPanelNumber, 7)                                                                    \
+    X(kAltPumpPanelNumber, 5)                                                                      \
+    X(kPumpPanelNumber, 6)
 
 #define VERMB1_MENUBARS(X)                                                                         \
     X(kMainMenuBar, 3)                                                                             \
@@ -148,7 +150,24 @@
     X(kLambdaAfr10, kRpmLambdaPanelNumber, 11, slide)                                              \
     X(kLambdaAfr12, kRpmLambdaPanelNumber, 12, slide)                                              \
     X(kRpmLambdaPulses, kRpmLambdaPanelNumber, 15, numeric)                                        \
-    X(kRpmLambdaMeasuredSpeed, kRpmLambdaPanelNumber, 16, numeric)
+    X(kRpmLambdaMeasuredSpeed, kRpmLambdaPanelNumber, 16, numeric)                                 \
+    X(kAltPumpTemp, kAltPumpPanelNumber, 2, numeric)                                               \
+    X(kAltPumpPressure, kAltPumpPanelNumber, 3, numeric)                                           \
+    X(kAltPumpFlow, kAltPumpPanelNumber, 4, numeric)                                               \
+    X(kAltPumpFlowUnitRing, kAltPumpPanelNumber, 7, ring)                                          \
+    X(kPumpTestFlow, kPumpPanelNumber, 2, numeric)                                                 \
+    X(kPumpTestDruk, kPumpPanelNumber, 3, numeric)                                                 \
+    X(kPumpTestOlieT, kPumpPanelNumber, 4, numeric)                                                \
+    X(kPumpTestWerkRPM, kPumpPanelNumber, 5, numeric)                                              \
+    X(kPumpTestOliesoort, kPumpPanelNumber, 6, string)                                             \
+    X(kPumpFlowUnitRing, kPumpPanelNumber, 7, ring)                                                \
+    X(kPumpSaveButton, kPumpPanelNumber, 8, command)                                               \
+    X(kPumpTemp, kPumpPanelNumber, 9, numeric)                                                     \
+    X(kPumpPressure, kPumpPanelNumber, 10, numeric)                                                \
+    X(kPumpFlow, kPumpPanelNumber, 11, numeric)                                                    \
+    X(kPumpEfficiency, kPumpPanelNumber, 12, numeric)                                              \
+    X(kPumpLoss, kPumpPanelNumber, 13, numeric)                                                    \
+    X(kPumpHydraulicPower, kPumpPanelNumber, 14, numeric)
 
 #define VERMB1_MENU_ITEMS(X)                                                                       \
     X(kMenuProgram, kMainMenuBar, 2)                                                               \

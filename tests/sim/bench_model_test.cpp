@@ -245,4 +245,42 @@ TEST(SimBench, OilPressureFollowsSpeedAndTheFuelScaleEmpties) {
     EXPECT_LT(b.c.plant().channelVolts(Board::B192, 1), before - 0.03);
 }
 
+// The pump's flow follows the speed and its pressure the flow up to the relief valve; its
+// torque loads the shaft, and its sensors stand where the pump bench of its kind reads them.
+TEST(SimBench, PumpFlowFollowsSpeedAndPressureBuildsUpToTheRelief) {
+    Bench b;
+    b.set("pump", 1);
+    b.set("pump_cc", 20);
+    b.set("pump_valve", 2);
+    b.set("pump_relief", 250);
+    std::string value;
+    auto get = [&](const char* name) {
+        b.c.plant().get(name, value);
+        return std::stod(value);
+    };
+    b.set("rpm", 2000);
+    b.pollFor(3.0, 2000);
+    EXPECT_NEAR(get("pump_flow"), 20 * 2000 / 1000.0 * 0.95, 0.01); // 38 l/min, 5 % leaks
+    EXPECT_NEAR(get("pump_press"), 76.0, 0.05);
+    // 76 bar on 20 cm3 at 90 %: 26.9 Nm on the load cell.
+    EXPECT_NEAR(get("load_cell_torque"), 76e5 * 20e-6 / (2 * M_PI) / 0.9, 0.1);
+    const Plant& p = b.c.plant();
+    EXPECT_NEAR(p.channelVolts(Board::B192, 5), 1.0 + 76.0 / 150.0, 0.001);
+    EXPECT_NEAR(p.channelVolts(Board::B192, 6), 1.0 + 38.0 / 40.0, 0.001);
+    b.set("pump_valve", 7); // 266 bar at 38 l/min
+    b.pollFor(3.0, 2000);
+    EXPECT_NEAR(get("pump_press"), 250.0, 0.05) << "the relief valve opens";
+
+    b.set("pump", 2);
+    b.set("pump_flow", 85.714);
+    b.set("pump_press", 100);
+    b.set("fluid_temp", 30);
+    EXPECT_NEAR(Plant::pumpFlowFrequency(85.714), 10.0, 1e-3);
+    EXPECT_NEAR(p.channelVolts(Board::B192, 1), 1.0 + 100.0 / 250.0, 1e-9);
+    EXPECT_NEAR(p.channelVolts(Board::B192, 7), 1.0 + 40.0 / 32.5, 1e-9);
+    b.set("pump", 0);
+    EXPECT_NEAR(p.channelVolts(Board::B192, 1), 0.5 + 0.4 * get("fuel_weight") / 1000.0, 1e-5)
+        << "the fuel scale again";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "testprograms/AutoPowerTest.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -144,19 +145,28 @@ TEST_F(Report, HydraulicEfficiencyCoversEveryPointAndNoFlowShowsNoValue) {
     // No flow, no hydraulic power: no efficiency instead of a division by zero.
     EXPECT_EQ(cell(Tab2, kTab2Table, 6, 11), "--");
     EXPECT_EQ(EfficiencyTable[5], 0.0);
-    // Past the 101st point every efficiency is there too.
-    const double hp1800 = 100.0 * 100000.0 * 60.0 * 2.1997e-05 / 1000.0;
+    // Past the 101st point every efficiency is there too. 100 bar x 60 l/min carry 10 kW.
+    const double hp1800 = 10.0;
     EXPECT_NEAR(EfficiencyTable[1800], AutoTest[1800].Power / hp1800 * 100.0, 1e-9);
-    const double hp = 12.0 * 100000.0 * 60.0 * 2.1997e-05 / 1000.0;
+    const double hp = 1.2; // 12 bar x 60 l/min
     EXPECT_NEAR(EfficiencyTable[1333], 100.0 / hp * 100.0, 1e-9);
     EXPECT_NEAR(MaxHydrEff, EfficiencyTable[1333], 1e-9);
     EXPECT_EQ(indxMaxHydrEff, 1333);
     int chosen = -1;
     ui::getCtrlIndex(Tab1, kTab1PointSelector, chosen);
     EXPECT_EQ(chosen, 1333);
-    // Choosing another step has nothing behind it yet: the selector stays on the best one.
+    EXPECT_NEAR(num(Tab1, kTab1HydrEfficiency), EfficiencyTable[1333], 1e-9);
+    // Choosing another step shows its efficiency, and the printed page names that step.
     EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_VISIBLE), 1);
-    EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_DIMMED), 1);
+    EXPECT_EQ(attr(Tab1, kTab1PointSelector, ui::ATTR_DIMMED), 0);
+    pick(Tab1, kTab1PointSelector, 1800);
+    EXPECT_NEAR(num(Tab1, kTab1HydrEfficiency), EfficiencyTable[1800], 1e-9);
+    P1(0, 0, nullptr, 0);
+    ASSERT_GT(printpanel, 0);
+    char line[64];
+    std::snprintf(line, sizeof line, "%3.0f %% @ %.0f RPM", EfficiencyTable[1800],
+                  AutoTest[1800].Revolutions);
+    EXPECT_EQ(text(printpanel, kPrn1HydrEfficiency), line);
     EXPECT_EQ(num(Tab1, kTab1HydrTestDruk), 200.0);
     EXPECT_EQ(text(Tab1, kTab1HydrOilType), "HLP 46");
     EXPECT_EQ(rows(Tab1, kTab1PressureTable), 15);

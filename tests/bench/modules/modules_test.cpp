@@ -34,7 +34,6 @@ const std::set<std::string> kNotBuilt = {
     "LOG_VIEW",
     "PIDSETT",
     "Quorix1000",
-    "RING_RENDEMENT_RPM",
     "RUN_DURATIONLOADTEST",
     "SetPoints",
     "ViewTables",

@@ -27,9 +27,11 @@
 #include "testprograms/autotest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -273,13 +275,24 @@ TEST_F(Startup, ResizeBeforeTheMainPanelIsFittedKeepsSizesAndCentres) {
 }
 
 // In hydraulic mode the stored place and height (plus 45) count, the stored width does not;
-// the pump panel is not among the delivered panels yet, so its load fails and start-up goes on.
+// a pump panel that cannot be loaded is told and start-up goes on without it.
 TEST_F(Startup, HydraulicModeKeepsTheStoredHeightAndGoesOnWithoutThePumpPanel) {
     configure({{"Show Hydraulic panel", "1"},
                {"Panel Settings top", "5"},
                {"Panel Settings left", "7"},
                {"Panel Settings width", "900"},
                {"Panel Settings height", "960"}});
+    {
+        std::ifstream in(path("panels/vermb1.json"));
+        nlohmann::json doc = nlohmann::json::parse(in);
+        auto& panels = doc["panels"];
+        for (auto it = panels.begin(); it != panels.end(); ++it)
+            if ((*it)["number"] == kPumpPanelNumber) {
+                panels.erase(it);
+                break;
+            }
+        writeFile("panels/vermb1.json", doc.dump());
+    }
     int width = 0;
     std::string picture;
     runProgram([&] {
@@ -294,6 +307,57 @@ TEST_F(Startup, HydraulicModeKeepsTheStoredHeightAndGoesOnWithoutThePumpPanel) {
     EXPECT_DOUBLE_EQ(myPanel.Scale, 1040.0 / 1005.0);
     EXPECT_EQ(width, 1324); // 1040 x 1280 / 1005 = 1324.6
     EXPECT_EQ(picture, "bmp\\flow.ico");
+}
+
+// The pump panel sits 60 pixels below the temperatures' caption as the panel file places it
+// (442, 20), with its flow unit as stored;
+// the standard bench's panel shows the test conditions of the registry, the alternative bench
+// has none.
+TEST_F(Startup, HydraulicModeShowsThePumpPanelOfItsBench) {
+    struct Case {
+        const char* alt;
+        int number;
+        bool conditions;
+    };
+    for (const Case& c :
+         {Case{"0", kPumpPanelNumber, true}, Case{"1", kAltPumpPanelNumber, false}}) {
+        SCOPED_TRACE(c.number);
+        fe_->clearRecords();
+        ResetHydraulic(); // the test conditions of the run before
+        configure({{"Show Hydraulic panel", "1"},
+                   {"Show Ostrabundel setup", c.alt},
+                   {"HydraulicFlowInGPM", "0.2641721"}});
+        writeFile("registry.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pervalintor\\Hydraulics]\r\n"
+                                  "Test Flow = dword:60\r\nTest Druk = dword:210\r\n"
+                                  "Test OlieT = dword:50\r\nTest WerkRPM = dword:1800\r\n"
+                                  "Test Oliesoort = sz:HLP 46\r\n");
+        int number = 0, top = 0, left = 0;
+        double unit = 0, flow = 0;
+        std::string fluid;
+        runProgram([&] {
+            const int p = Hydr.HydrPanel;
+            number = ui::read::panel(p).number;
+            top = panelAttrOf(p, ui::ATTR_TOP);
+            left = panelAttrOf(p, ui::ATTR_LEFT);
+            ui::getCtrlVal(p, kPumpFlowUnitRing, unit);
+            if (c.conditions) {
+                ui::getCtrlVal(p, kPumpTestFlow, flow);
+                ui::getCtrlVal(p, kPumpTestOliesoort, fluid);
+            }
+        });
+        EXPECT_TRUE(loopReached_);
+        EXPECT_TRUE(shownMessages().empty());
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(top, 502);
+        EXPECT_EQ(left, 20);
+        EXPECT_DOUBLE_EQ(unit, 0.2641721);
+        EXPECT_EQ(Hydr.TestFlowSet, c.conditions ? 60u : 0u);
+        EXPECT_EQ(Hydr.TestWerkRPMSet, c.conditions ? 1800u : 0u);
+        if (c.conditions) {
+            EXPECT_EQ(flow, 60.0);
+            EXPECT_EQ(fluid, "HLP 46");
+        }
+    }
 }
 
 // ---- shut-down ----
