@@ -2,11 +2,11 @@
 
 #include "analysis/TestReports.h"
 
-#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
+#include "bench/Record.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"

@@ -5,7 +5,6 @@
 
 #include "bench/CommandWords.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"

@@ -2,12 +2,12 @@
 
 #include "bench/ConfigSettings.h"
 
-#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PowerCorrection.h"
+#include "bench/Record.h"
 #include "bench/TCPLink.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"

@@ -2,7 +2,7 @@
 
 #include "bench/Hydraulic.h"
 
-#include "bench/BenchState.h"
+#include "bench/Record.h"
 
 HydraulicData Hydr;
 

@@ -3,11 +3,11 @@
 
 #include "bench/Throttle.h"
 
-#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Record.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"

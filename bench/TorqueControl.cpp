@@ -3,11 +3,11 @@
 
 #include "bench/TorqueControl.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
 #include "bench/PIDSettings.h"
+#include "bench/Record.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"

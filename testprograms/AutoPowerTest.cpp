@@ -2,7 +2,6 @@
 
 #include "testprograms/AutoPowerTest.h"
 
-#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"

@@ -2,10 +2,10 @@
 
 #include "testprograms/CurveGraph.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/MainMenu.h"
+#include "bench/Record.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"

@@ -3,11 +3,11 @@
 #include "testprograms/ManualTest.h"
 
 #include "analysis/HumBaro.h"
-#include "bench/BenchState.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
 #include "bench/MainMenu.h"
 #include "bench/PowerCorrection.h"
+#include "bench/Record.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb5.h"
 #include "bench/vermFIO.h"
