@@ -1,10 +1,10 @@
 #include "analysis/HumBaro.h"
 
 #include "bench/EngineValues.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 
 #include <mutex>

@@ -4,10 +4,11 @@
 
 #include "bench/ControlModes.h"
 #include "bench/MainMenu.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"

@@ -23,6 +23,8 @@
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
 #include "bench/PowerCorrection.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/TCPLink.h"
@@ -47,7 +49,9 @@ namespace {
 // clang-format off
 constexpr BenchModule kModules[] = {
     // bench core
-    {"vermban1",          RegisterStartUpCallbacks,           ResetStartUpState},
+    {"vermban1",          RegisterStartUpCallbacks,           nullptr},
+    {"ScreenPanels",      nullptr,                            ResetScreenPanels},
+    {"ProgramRun",        nullptr,                            ResetProgramRun},
     {"ConfigSettings",    nullptr,                            ResetConfigSettings},
     {"vermFIO",           nullptr,                            ResetLanguageChoice},
     {"EngineValues",      nullptr,                            ResetEngineValues},

@@ -3,8 +3,8 @@
 #include "analysis/HumBaro.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 
 #include <atomic>

@@ -9,9 +9,10 @@
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/PowerCorrection.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "bench/vermban1.h"
 #include "settings/SensorConfig.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/ScreenPanels.h"
 #include "bench/TCPLink.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 

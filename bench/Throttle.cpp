@@ -8,10 +8,10 @@
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 
@@ -196,6 +196,10 @@ int DEFAULTTHOTTLE(int, int, int event, void*, int, int) {
         StoreCalibration(3.2, 5.003, Throttle.CtrlMinVoltage, Throttle.CtrlMaxVoltage);
     }
     return 0;
+}
+
+double SpeedCountAtDialTop() {
+    return Total_Noks * RPMDial / TickRatio();
 }
 
 bool WarnIfSpeedWordsReachThrottleWords() {

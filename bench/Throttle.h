@@ -59,6 +59,11 @@ void CloseThrottleForExit(double seconds);
 
 // ---- set-up ----
 
+// The highest speed count the controller reports as a speed; above it the count reads 0.
+constexpr double kTopSpeedCount = 65000.0;
+// The speed count at the speed dial's top: "Noks" x "RPMdial" / "Ratio Engine/Drum".
+double SpeedCountAtDialTop();
+
 // The controller tells an actuator's throttle words from speed set points by value alone: with
 // actuator kind 1 (31000 and up) or 2 (35001 and up) the speed words must stay below them up to
 // the dial's top, or a speed request opens the throttle. Tells the operator when they do not
