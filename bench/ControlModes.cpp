@@ -381,7 +381,7 @@ int RUNTIME_ENG(int, int, void*, int) {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kHourMeterPanel);
         if (panel <= 0) return 0;
-        Panel[PanelHourMeter] = panel;
+        SetPanelSlot(PanelHourMeter, panel);
         ResizePanel(panel, 1);
     }
     ui::displayPanel(panel);
@@ -391,7 +391,7 @@ int RUNTIME_ENG(int, int, void*, int) {
 int CLOSE_RUNTIME(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     if (const int panel = Panel[PanelHourMeter]; panel > 0) ui::discardPanel(panel);
-    Panel[PanelHourMeter] = 0;
+    SetPanelSlot(PanelHourMeter, 0);
     return 0;
 }
 

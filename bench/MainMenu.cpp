@@ -279,7 +279,7 @@ int ENG_RPM_LAM(int, int, void*, int) {
     ui::setPanelAttribute(panel, ui::ATTR_LEFT, left);
     ui::setPanelAttribute(panel, ui::ATTR_WIDTH, width);
     ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, height);
-    Panel[PanelEngineRpmLambda] = panel;
+    SetPanelSlot(PanelEngineRpmLambda, panel);
     ui::displayPanel(panel);
     return 0;
 }
@@ -289,7 +289,7 @@ int CLOSE_TKM_PANEL(int panel, int, int event, void*, int, int) {
     std::uint32_t pulses = 0;
     ui::getCtrlVal(panel, kRpmLambdaPulses, pulses);
     // The tick stops filling the panel before it goes.
-    Panel[PanelEngineRpmLambda] = 0;
+    SetPanelSlot(PanelEngineRpmLambda, 0);
     ui::discardPanel(panel);
     if (!reg::writeDword(reg::Root::LocalMachine, reg::kLastUsedKey, kPulsesValue, pulses))
         ReportNotSaved(reg::kFileName, "The pulses per 360 degrees are");

@@ -722,7 +722,7 @@ void ControllerLink::threadMain() {
             if (ui::getCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, interval) >= 0)
                 pollInterval_ = interval;
             rephased_ = false;
-            Panel[PanelController] = panel;
+            SetPanelSlot(PanelController, panel);
             threadState_ = ThreadState::Running;
         }
     }

@@ -160,7 +160,7 @@ int PickFactorSet(int n) {
 
 int CloseEditor() {
     if (const int panel = Panel[PanelPowerLawEditor]; panel > 0) ui::discardPanel(panel);
-    Panel[PanelPowerLawEditor] = 0;
+    SetPanelSlot(PanelPowerLawEditor, 0);
     return 0;
 }
 
@@ -302,7 +302,7 @@ void LoadPowerLawModeEditor() {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kEditorPanel);
         if (panel <= 0) return;
-        Panel[PanelPowerLawEditor] = panel;
+        SetPanelSlot(PanelPowerLawEditor, panel);
         ResizePanel(panel, 1);
     }
     ReadPLM_Settings();
