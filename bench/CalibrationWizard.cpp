@@ -1,7 +1,7 @@
 #include "bench/CalibrationWizard.h"
 
 #include "bench/Calibration.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"

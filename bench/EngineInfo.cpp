@@ -3,7 +3,7 @@
 #include "bench/EngineInfo.h"
 
 #include "bench/ControlModes.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
 #include "bench/ProgramRun.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"

@@ -74,7 +74,7 @@ constexpr BenchModule kModules[] = {
     {"StripChart",        RegisterStripChartCallbacks,        ResetStripChart},
     {"ModBus",            nullptr,                            ResetModBus},
     {"EngineInfo",        RegisterEngineInfoCallbacks,        ResetEngineInfo},
-    {"MainMenu",          RegisterMainMenuCallbacks,          ResetMainMenu},
+    {"MainMenu",          RegisterMainMenuCallbacks,          nullptr},
     {"Hydraulic",         nullptr,                            ResetHydraulic},
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings

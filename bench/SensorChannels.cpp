@@ -4,7 +4,6 @@
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
-#include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
@@ -18,6 +17,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+std::atomic<int> Simulation{0};
+
+void SetSpeedSimulation(int on) {
+    Simulation = on;
+}
 
 double FilterInput(double input, double previous, int n) {
     if (n == 0) return input;
@@ -229,6 +234,7 @@ void ResetSensorStates() {
         st = ReaderStates{};
     }
     ResetAirFlowState();
+    Simulation = 0;
 }
 
 // ---- channel accessors ----

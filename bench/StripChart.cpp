@@ -7,7 +7,7 @@
 #include "analysis/fuelcon.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/MainMenu.h"
+#include "bench/MainScreenTexts.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ScreenPanels.h"

@@ -7,7 +7,7 @@
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"

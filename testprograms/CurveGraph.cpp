@@ -4,7 +4,7 @@
 
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/MainMenu.h"
+#include "bench/MainScreenTexts.h"
 #include "bench/Record.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"

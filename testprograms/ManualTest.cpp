@@ -5,7 +5,7 @@
 #include "analysis/HumBaro.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
 #include "bench/PowerCorrection.h"
 #include "bench/Record.h"
 #include "bench/ScreenPanels.h"
