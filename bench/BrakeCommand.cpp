@@ -7,6 +7,7 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/CurveRecord.h"
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
 #include "bench/PIDSettings.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/RunningProgram.h"
-#include "testprograms/autotest.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 #include "bench/EngineInfo.h"
 
 #include "bench/ControlModes.h"
+#include "bench/CurveRecord.h"
 #include "bench/MenuBar.h"
 #include "bench/ProgramRun.h"
 #include "bench/ScreenPanels.h"
@@ -12,7 +13,6 @@
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "testprograms/autotest.h"
 
 #include <cstring>
 #include <string>

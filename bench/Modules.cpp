@@ -14,6 +14,7 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/CurveRecord.h"
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
 #include "bench/Hydraulic.h"
@@ -80,8 +81,8 @@ constexpr BenchModule kModules[] = {
     // settings
     {"ver1sett",          nullptr,                            ResetSettingsDialog},
     {"SensorConfig",      nullptr,                            ResetSensorConfig},
-    // test programs
-    {"autotest",          nullptr,                            ResetCurveRecord},
+    // the curve in memory and the test programs that fill it
+    {"CurveRecord",       nullptr,                            ResetCurveRecord},
     {"CurveGraph",        RegisterCurveGraphCallbacks,        ResetCurveGraphState},
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
