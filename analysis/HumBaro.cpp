@@ -10,9 +10,6 @@
 #include <mutex>
 #include <string>
 
-std::atomic<double> BaroMetPress{0.0};
-std::atomic<double> HumidityValue{0.0};
-std::atomic<double> RoomTemp{0.0};
 std::atomic<int> Hum_BaroPanel{0};
 
 namespace {
@@ -109,9 +106,6 @@ void RegisterHumBaroCallbacks() {
 }
 
 void ResetHumBaro() {
-    BaroMetPress = 0.0;
-    HumidityValue = 0.0;
-    RoomTemp = 0.0;
     std::lock_guard lock(panelLock);
     Hum_BaroPanel = 0;
 }

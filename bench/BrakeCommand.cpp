@@ -3,7 +3,7 @@
 #include "bench/BrakeCommand.h"
 
 #include "analysis/EnergyBalance.h"
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"

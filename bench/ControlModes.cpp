@@ -4,7 +4,7 @@
 
 #include "bench/ControlModes.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/BrakeCommand.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"

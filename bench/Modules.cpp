@@ -8,6 +8,7 @@
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
 #include "analysis/fuelcon.h"
+#include "bench/Ambient.h"
 #include "bench/BrakeCommand.h"
 #include "bench/Calibration.h"
 #include "bench/CalibrationWizard.h"
@@ -63,6 +64,7 @@ constexpr BenchModule kModules[] = {
     {"Calibration",       nullptr,                            ResetCalibration},
     {"CalibrationWizard", RegisterCalibrationWizardCallbacks, ResetCalibrationWizard},
     {"PowerCorrection",   nullptr,                            ResetCorrectionFactor},
+    {"Ambient",           nullptr,                            ResetAmbient},
     {"MeasurementTick",   RegisterMeasurementTickCallbacks,   ResetMeasurementTick},
     {"TickSample",        nullptr,                            ResetTickSample},
     {"BrakeCommand",      nullptr,                            ResetBrakeCommand},

@@ -1,6 +1,6 @@
 #include "bench/PowerCorrection.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
 #include "bench/ScreenPanels.h"

@@ -1,6 +1,6 @@
 #include "bench/SensorChannels.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
