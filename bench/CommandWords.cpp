@@ -180,13 +180,13 @@ int DOLowByte(int pattern) {
     auto open = [&](int sentPattern) {
         Daq.ThrottleMotion = 1;
         ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 1);
-        if (Throttle.SetPoint < 100.0) Throttle.SetPoint = Throttle.SetPoint + step;
+        if (Throttle.SetPoint < 100.0) SetThrottleSetPoint(Throttle.SetPoint + step);
         ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
     };
     auto close = [&](int sentPattern) {
         Daq.ThrottleMotion = 2;
         ui::setCtrlVal(vermbpanl, kMainClosingLamp, 1);
-        if (Throttle.SetPoint > 0.0) Throttle.SetPoint = Throttle.SetPoint - step;
+        if (Throttle.SetPoint > 0.0) SetThrottleSetPoint(Throttle.SetPoint - step);
         ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
     };
     const bool reversed = Throttle.Reversed != 0;

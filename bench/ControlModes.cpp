@@ -352,7 +352,7 @@ int CHECKBOX_MANUALTPS(int panel, int control, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     int ticked = 0;
     ui::getCtrlVal(panel, control, ticked);
-    Throttle.ManualMode = ticked != 0 ? 1 : 0;
+    SetThrottleManualMode(ticked != 0 ? 1 : 0);
     SliderAppearance(kMainThrottleSlider, ticked != 0);
     return 0;
 }
@@ -361,7 +361,7 @@ int THROTTLESLIDE_USER(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_VALUE_CHANGED) return 0;
     double percent = 0.0;
     ui::getCtrlVal(vermbpanl, kMainThrottleSlider, percent);
-    Throttle.SetPoint = percent;
+    SetThrottleSetPoint(percent);
     ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
     ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
     return 0;

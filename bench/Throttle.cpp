@@ -22,6 +22,14 @@
 
 ThrottleData Throttle;
 
+void SetThrottleSetPoint(double percent) {
+    Throttle.SetPoint = percent;
+}
+
+void SetThrottleManualMode(int on) {
+    Throttle.ManualMode = on;
+}
+
 char Popup2_title[kThrottleTextSize] = "Throttle calibration";
 char Popup2_txt1[kThrottleTextSize] = "Close the throttle completely.";
 char Popup2_txt2[kThrottleTextSize] = "Press OK when the throttle is closed.";

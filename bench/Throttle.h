@@ -33,6 +33,12 @@ struct ThrottleData {
 // Filled from tolv.cfg by the configuration (bench/ConfigSettings.cpp).
 extern ThrottleData Throttle;
 
+// The throttle's set point (percent) as the operator, the protections or a pulse of the motor
+// leave it.
+void SetThrottleSetPoint(double percent);
+// 1 while the operator drives the throttle by hand.
+void SetThrottleManualMode(int on);
+
 // ---- closed-loop step ----
 
 // Half width of the band around the set point in which the motor stops, percent.

@@ -157,7 +157,7 @@ void RampStep(std::atomic<double>& volts) {
 // reads above it.
 void CloseThrottleTo(double percent, double position) {
     if (Throttle.ControlUnit == 0 && position * 10.0 > percent) DOLowByte(Throttle.ClosePattern);
-    Throttle.SetPoint = percent;
+    SetThrottleSetPoint(percent);
     ShowThrottleSetPoint(percent);
     if (Throttle.ControlUnit != 0) {
         ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
@@ -437,7 +437,7 @@ void WarningOilTempHigh() {
 void ReduceThrottle(int) {
     if (ThrottleNow() * 10.0 > kReducedThrottle) {
         DOLowByte(Throttle.ClosePattern);
-        Throttle.SetPoint = 0.0;
+        SetThrottleSetPoint(0.0);
     } else {
         OilPressWarningIsBusy = 0;
         AutoSlowDownDone = 1;
