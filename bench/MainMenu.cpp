@@ -4,7 +4,6 @@
 #include "bench/MainMenu.h"
 
 #include "analysis/HumBaro.h"
-#include "analysis/ViewTmp1.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -20,8 +19,6 @@
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/ManualTest.h"
 
 #include <cmath>
 #include <cstdint>
