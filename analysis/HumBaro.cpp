@@ -1,18 +1,15 @@
 #include "analysis/HumBaro.h"
 
 #include "bench/EngineValues.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 
 #include <mutex>
 #include <string>
 
-std::atomic<double> BaroMetPress{0.0};
-std::atomic<double> HumidityValue{0.0};
-std::atomic<double> RoomTemp{0.0};
 std::atomic<int> Hum_BaroPanel{0};
 
 namespace {
@@ -110,9 +107,6 @@ void RegisterHumBaroCallbacks() {
 }
 
 void ResetHumBaro() {
-    BaroMetPress = 0.0;
-    HumidityValue = 0.0;
-    RoomTemp = 0.0;
     std::lock_guard lock(panelLock);
     Hum_BaroPanel = 0;
 }

@@ -3,12 +3,10 @@
 // pressure, humidity and room temperature (the correction factor reads two of them), and a
 // small panel shows them with the intake-air temperature while it is open.
 
-#include <atomic>
+// The ambient readings it refreshes every tick.
+#include "bench/Ambient.h"
 
-// ---- the ambient readings, written by every tick ----
-extern std::atomic<double> BaroMetPress;  // mbar
-extern std::atomic<double> HumidityValue; // % relative humidity
-extern std::atomic<double> RoomTemp;      // degC
+#include <atomic>
 
 // ---- the panel ("vermb3.uir" panel 1) ----
 extern std::atomic<int> Hum_BaroPanel; // 0 while closed
@@ -28,7 +26,7 @@ int CLOSEBUTTON(int panel, int control, int event, void* callbackData, int event
 // Title and labels from the language file; a label text breaks at its first '_'.
 void BenamingenHumBaroPanel();
 
-// The ambient values back to 0 and the panel closed.
+// The panel closed (the ambient values have their own reset).
 void ResetHumBaro();
 // Registers the callbacks its panel files name; the module list calls it at start-up.
 void RegisterHumBaroCallbacks();

@@ -2,14 +2,14 @@
 
 #include "analysis/TestReports.h"
 
-#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
+#include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"

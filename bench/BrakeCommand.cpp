@@ -3,23 +3,24 @@
 #include "bench/BrakeCommand.h"
 
 #include "analysis/EnergyBalance.h"
-#include "analysis/HumBaro.h"
-#include "bench/BenchState.h"
+#include "bench/Ambient.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/CurveRecord.h"
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
 #include "bench/PIDSettings.h"
+#include "bench/ProgramRun.h"
+#include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/Throttle.h"
 #include "bench/TorqueControl.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/RunningProgram.h"
-#include "testprograms/autotest.h"
 
 #include <cmath>
 

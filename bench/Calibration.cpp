@@ -1,8 +1,8 @@
 #include "bench/Calibration.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Record.h"
 #include "bench/SensorChannels.h"
 #include "bench/vermFIO.h"
 #include "platform/files/files.h"

@@ -1,10 +1,10 @@
 #include "bench/CalibrationWizard.h"
 
 #include "bench/Calibration.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb3.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 

@@ -5,15 +5,14 @@
 
 #include "bench/CommandWords.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
+#include "bench/ScreenPanels.h"
 #include "bench/StripChart.h"
 #include "bench/Throttle.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 #include "testprograms/RunningProgram.h"
@@ -181,13 +180,13 @@ int DOLowByte(int pattern) {
     auto open = [&](int sentPattern) {
         Daq.ThrottleMotion = 1;
         ui::setCtrlVal(vermbpanl, kMainOpeningLamp, 1);
-        if (Throttle.SetPoint < 100.0) Throttle.SetPoint = Throttle.SetPoint + step;
+        if (Throttle.SetPoint < 100.0) SetThrottleSetPoint(Throttle.SetPoint + step);
         ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
     };
     auto close = [&](int sentPattern) {
         Daq.ThrottleMotion = 2;
         ui::setCtrlVal(vermbpanl, kMainClosingLamp, 1);
-        if (Throttle.SetPoint > 0.0) Throttle.SetPoint = Throttle.SetPoint - step;
+        if (Throttle.SetPoint > 0.0) SetThrottleSetPoint(Throttle.SetPoint - step);
         ConvertValueToMicroprocessor(kCmdThrottle, sentPattern);
     };
     const bool reversed = Throttle.Reversed != 0;

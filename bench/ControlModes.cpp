@@ -4,17 +4,18 @@
 
 #include "bench/ControlModes.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/BrakeCommand.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/PIDSettings.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/Throttle.h"
 #include "bench/TickSample.h"
 #include "bench/TorqueControl.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/core/password.h"
 #include "platform/ini/ini.h"
@@ -351,7 +352,7 @@ int CHECKBOX_MANUALTPS(int panel, int control, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     int ticked = 0;
     ui::getCtrlVal(panel, control, ticked);
-    Throttle.ManualMode = ticked != 0 ? 1 : 0;
+    SetThrottleManualMode(ticked != 0 ? 1 : 0);
     SliderAppearance(kMainThrottleSlider, ticked != 0);
     return 0;
 }
@@ -360,7 +361,7 @@ int THROTTLESLIDE_USER(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_VALUE_CHANGED) return 0;
     double percent = 0.0;
     ui::getCtrlVal(vermbpanl, kMainThrottleSlider, percent);
-    Throttle.SetPoint = percent;
+    SetThrottleSetPoint(percent);
     ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
     ConvertValueToMicroprocessor(kCmdThrottle, 0.0);
     return 0;
@@ -380,7 +381,7 @@ int RUNTIME_ENG(int, int, void*, int) {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kHourMeterPanel);
         if (panel <= 0) return 0;
-        Panel[PanelHourMeter] = panel;
+        SetPanelSlot(PanelHourMeter, panel);
         ResizePanel(panel, 1);
     }
     ui::displayPanel(panel);
@@ -390,7 +391,7 @@ int RUNTIME_ENG(int, int, void*, int) {
 int CLOSE_RUNTIME(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     if (const int panel = Panel[PanelHourMeter]; panel > 0) ui::discardPanel(panel);
-    Panel[PanelHourMeter] = 0;
+    SetPanelSlot(PanelHourMeter, 0);
     return 0;
 }
 

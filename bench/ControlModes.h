@@ -5,7 +5,7 @@
 // mode indicators, manual throttle, the hydraulic flow unit, the hour-meter panel and the
 // print-out of the live record.
 
-#include "testprograms/autotest.h"
+#include "bench/CurveRecord.h"
 
 #include <atomic>
 #include <mutex>

@@ -3,8 +3,8 @@
 #include "bench/ControlModes.h"
 
 #include "bench/ConfigSettings.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 

@@ -3,15 +3,16 @@
 #include "bench/EngineInfo.h"
 
 #include "bench/ControlModes.h"
-#include "bench/MainMenu.h"
+#include "bench/CurveRecord.h"
+#include "bench/MenuBar.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
-#include "testprograms/autotest.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,6 @@
 #include "bench/MainMenu.h"
 
 #include "analysis/HumBaro.h"
-#include "analysis/ViewTmp1.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -12,6 +11,7 @@
 #include "bench/MicroProcessor.h"
 #include "bench/PICFrame.h"
 #include "bench/PIDSettings.h"
+#include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
@@ -19,95 +19,19 @@
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/ManualTest.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-std::atomic<int> Simulation{0};
-
-char RecIndRealTime[84] = "Real time";
-char RecIndRecording[84] = "Recording";
-char RecIndPause[84] = "Pause";
-char RecIndPlay[84] = "Play";
-char RecIndDblSpeed[84] = "Double speed";
-char RecIndNoData[84] = "No data";
-char OpenYourFile[84] = "Open your file";
-char SaveYourFile[84] = "Save your file";
 char NoRatioMessage[84] = "No ratio: engine speed or speed count is 0";
 char PrintFailedText[84] = "The power curve could not be printed";
-
-// The panel file's items in its order, with the names it binds.
-const MainMenuEntry kMainMenuEntries[] = {
-    {kMenuAbout, "AboutQVM"},
-    {kMenuExit, "QuitVermb1"},
-    {kMenuSetPoints, "SetPoints"},
-    {kMenuCalibrate, "CalibrateBrake"},
-    {kMenuPID, "PIDSETT"},
-    {kMenuLangDutch, "SetLangDutch"},
-    {kMenuLangEnglish, "SetLangEnglish"},
-    {kMenuLangFrench, "SetLangFrance"},
-    {kMenuLangGerman, "SetLangGerman"},
-    {kMenuSimulateRpm, "SIMULATE_RPM"},
-    {kMenuFuel, "FuelConsumption"},
-    {kMenuEnergyCalculator, "ENRGY_CALCULATOR"},
-    {kMenuEnergyRecorder, "ENRGY_RECORDER"},
-    {kMenuEnergyFlow, "ENERGY_FLOW"},
-    {kMenuHeatBalance, "HeatBalance"},
-    {kMenuQuorix, "Quorix1000"},
-    {kMenuHumidity, "PressureHumdity"},
-    {kMenuTemperatures, "ViewTemperatures1"},
-    {kMenuTables, "ViewTables"},
-    {kMenuLogViewer, "LOG_VIEW"},
-    {kMenuEngineName, "SetEngineName"},
-    {kMenuSemiAutoTest, "SEMIAUTOTST"},
-    {kMenuAutoTestSettings, "AutoTestSettings"},
-    {kMenuStartAutoTest, "StartAutoTest"},
-    {kMenuStopAutoTest, "CANCAUTOTST"},
-    {kMenuDurationTest, "EDITRUNDUURTEST"},
-    {kMenuDurationLoadTest, "RUN_DURATIONLOADTEST"},
-    {kMenuEngineLoadTest, "ENGINELOADTEST"},
-    {kMenuCurveEditor, "CURVE_EDIT"},
-    {kMenuTestReports, "TESTREPORTS"},
-    {kMenuHourMeter, "RUNTIME_ENG"},
-    {kMenuRpmLambda, "ENG_RPM_LAM"},
-};
-const int kMainMenuEntryCount = sizeof kMainMenuEntries / sizeof kMainMenuEntries[0];
 
 namespace {
 
 constexpr const char* kPanelFile = "vermb1.uir";
 constexpr const char* kPulsesValue = "Pulses per 360 degrees";
-
-// Items that stay dimmed even when a module binds them. The settings dialog and the controller
-// PID settings reprogram the bench, so they open only behind the settings password, whose check
-// is not in the program yet. Heat balance and the Quorix item have nothing to open.
-constexpr int kHeldBack[] = {kMenuSetPoints, kMenuPID, kMenuHeatBalance, kMenuQuorix};
-
-const char* CallbackOf(int item) {
-    for (const MainMenuEntry& e : kMainMenuEntries)
-        if (e.item == item) return e.callback;
-    return nullptr;
-}
-
-void DimMenu(int menu, int dim) {
-    ui::setMenuBarAttribute(MainMenuBarHandle, menu, ui::ATTR_MENU_DIMMED, dim != 0 ? 1 : 0);
-}
-
-// Every rule goes through here, so that no rule can bring an item to life that has nothing
-// behind it.
-void DimItem(int item, bool dim) {
-    ui::setMenuBarAttribute(MainMenuBarHandle, item, ui::ATTR_MENU_DIMMED,
-                            dim || !MainMenuItemBuilt(item) ? 1 : 0);
-}
-
-void DimUnbuiltItems() {
-    for (const MainMenuEntry& e : kMainMenuEntries)
-        if (!MainMenuItemBuilt(e.item)) DimItem(e.item, true);
-}
 
 // ---- relabelling what is open ----
 
@@ -156,60 +80,6 @@ void RegisterMainMenuCallbacks() {
     ui::registerCallback("PrintPwrCurve", PrintPwrCurve);
 }
 
-bool MainMenuItemBuilt(int item) {
-    for (int held : kHeldBack)
-        if (held == item) return false;
-    const char* name = CallbackOf(item);
-    return name != nullptr && ui::findMenuCallback(name) != nullptr;
-}
-
-// ---- the dimming rules ----
-
-void DisableMenubarEddyC(int dim) {
-    for (int menu : {kMenuProgram, kMenuView, kMenuSettings, kMenuTestPrograms, kMenuExtra})
-        DimMenu(menu, dim);
-}
-
-void DisableMenubarEddyCexPow(int dim) {
-    for (int menu : {kMenuProgram, kMenuView, kMenuSettings})
-        DimMenu(menu, dim);
-    // A test that is switched off in the configuration stays off when the automatic test ends.
-    DimItem(kMenuSemiAutoTest, dim != 0 || AllowSemiAutotest == 0);
-    DimItem(kMenuAutoTestSettings, dim != 0 || AllowAutotest == 0);
-    for (int item : {kMenuStartAutoTest, kMenuEngineName, kMenuTestReports, kMenuDurationTest})
-        DimItem(item, dim != 0);
-    DimItem(kMenuStopAutoTest, dim == 0);
-}
-
-void SetSettingsForMenubar() {
-    DimUnbuiltItems();
-    const struct {
-        const char* key;
-        std::atomic<int>& flag;
-        int item;
-    } switches[] = {
-        {"Quorix1000", QuorixOnOff, kMenuQuorix},
-        {"HeatBalance", HeatbOnOff, kMenuHeatBalance},
-        {"Fuelconsumption", Fuelconsumption, kMenuFuel},
-        {"Temperatures", Temperatures, kMenuTemperatures},
-        {"AllowHumidityPress", AllowHumidityPress, kMenuHumidity},
-        {"AllowAutotest", AllowAutotest, kMenuAutoTestSettings},
-        {"AllowSemiAutotest", AllowSemiAutotest, kMenuSemiAutoTest},
-        {"RPMcontroller", RPMcontroller, kMenuPID},
-    };
-    // One read of tolv.cfg for all eight; an absent key leaves its flag as it was.
-    ini::Store store;
-    const bool read = ReadConfigFile(store);
-    for (const auto& s : switches) {
-        int v = s.flag;
-        if (read) store.getInt(kConfigSection, s.key, v);
-        s.flag = v;
-        DimItem(s.item, s.flag == 0);
-    }
-    // Undimmed only by DisableMenubarEddyC(0).
-    if (AllowAutotest == 0 && AllowSemiAutotest == 0) DimMenu(kMenuTestPrograms, 1);
-}
-
 // ---- language ----
 
 void LanguageChecked() {
@@ -249,7 +119,7 @@ int SIMULATE_RPM(int menuBar, int menuItem, void*, int) {
     ui::getMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
     checked = checked != 0 ? 0 : 1;
     ui::setMenuBarAttribute(menuBar, menuItem, ui::ATTR_CHECKED, checked);
-    Simulation = checked;
+    SetSpeedSimulation(checked);
     ShowStatusNote(checked ? kSpeedSimulatedNote : "");
     return 0;
 }
@@ -279,7 +149,7 @@ int ENG_RPM_LAM(int, int, void*, int) {
     ui::setPanelAttribute(panel, ui::ATTR_LEFT, left);
     ui::setPanelAttribute(panel, ui::ATTR_WIDTH, width);
     ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, height);
-    Panel[PanelEngineRpmLambda] = panel;
+    SetPanelSlot(PanelEngineRpmLambda, panel);
     ui::displayPanel(panel);
     return 0;
 }
@@ -289,7 +159,7 @@ int CLOSE_TKM_PANEL(int panel, int, int event, void*, int, int) {
     std::uint32_t pulses = 0;
     ui::getCtrlVal(panel, kRpmLambdaPulses, pulses);
     // The tick stops filling the panel before it goes.
-    Panel[PanelEngineRpmLambda] = 0;
+    SetPanelSlot(PanelEngineRpmLambda, 0);
     ui::discardPanel(panel);
     if (!reg::writeDword(reg::Root::LocalMachine, reg::kLastUsedKey, kPulsesValue, pulses))
         ReportNotSaved(reg::kFileName, "The pulses per 360 degrees are");
@@ -351,7 +221,3 @@ void EnableToolTipsPanel3(int) {}
 void EnableToolTipsPanel4(int) {}
 void EnableToolTipsPanel5(int) {}
 void SetBalloonsLanguage(int) {}
-
-void ResetMainMenu() {
-    Simulation = 0;
-}

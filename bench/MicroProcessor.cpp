@@ -9,10 +9,10 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
+#include "bench/ScreenPanels.h"
 #include "bench/Throttle.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/core/realtime.h"
@@ -722,7 +722,7 @@ void ControllerLink::threadMain() {
             if (ui::getCtrlAttribute(panel, kComPanelPollTimer, ui::ATTR_INTERVAL, interval) >= 0)
                 pollInterval_ = interval;
             rephased_ = false;
-            Panel[PanelController] = panel;
+            SetPanelSlot(PanelController, panel);
             threadState_ = ThreadState::Running;
         }
     }

@@ -1,6 +1,6 @@
 #include "bench/ModBus.h"
 
-#include "bench/BenchState.h"
+#include "bench/Record.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/ui.h"
 

@@ -8,12 +8,14 @@
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
 #include "analysis/fuelcon.h"
+#include "bench/Ambient.h"
 #include "bench/BrakeCommand.h"
 #include "bench/Calibration.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/CurveRecord.h"
 #include "bench/EngineInfo.h"
 #include "bench/EngineValues.h"
 #include "bench/Hydraulic.h"
@@ -23,6 +25,8 @@
 #include "bench/ModBus.h"
 #include "bench/PIDSettings.h"
 #include "bench/PowerCorrection.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/TCPLink.h"
@@ -47,7 +51,9 @@ namespace {
 // clang-format off
 constexpr BenchModule kModules[] = {
     // bench core
-    {"vermban1",          RegisterStartUpCallbacks,           ResetStartUpState},
+    {"vermban1",          RegisterStartUpCallbacks,           nullptr},
+    {"ScreenPanels",      nullptr,                            ResetScreenPanels},
+    {"ProgramRun",        nullptr,                            ResetProgramRun},
     {"ConfigSettings",    nullptr,                            ResetConfigSettings},
     {"vermFIO",           nullptr,                            ResetLanguageChoice},
     {"EngineValues",      nullptr,                            ResetEngineValues},
@@ -58,6 +64,7 @@ constexpr BenchModule kModules[] = {
     {"Calibration",       nullptr,                            ResetCalibration},
     {"CalibrationWizard", RegisterCalibrationWizardCallbacks, ResetCalibrationWizard},
     {"PowerCorrection",   nullptr,                            ResetCorrectionFactor},
+    {"Ambient",           nullptr,                            ResetAmbient},
     {"MeasurementTick",   RegisterMeasurementTickCallbacks,   ResetMeasurementTick},
     {"TickSample",        nullptr,                            ResetTickSample},
     {"BrakeCommand",      nullptr,                            ResetBrakeCommand},
@@ -70,14 +77,14 @@ constexpr BenchModule kModules[] = {
     {"StripChart",        RegisterStripChartCallbacks,        ResetStripChart},
     {"ModBus",            nullptr,                            ResetModBus},
     {"EngineInfo",        RegisterEngineInfoCallbacks,        ResetEngineInfo},
-    {"MainMenu",          RegisterMainMenuCallbacks,          ResetMainMenu},
+    {"MainMenu",          RegisterMainMenuCallbacks,          nullptr},
     {"Hydraulic",         RegisterHydraulicCallbacks,         ResetHydraulic},
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings
     {"ver1sett",          nullptr,                            ResetSettingsDialog},
     {"SensorConfig",      nullptr,                            ResetSensorConfig},
-    // test programs
-    {"autotest",          nullptr,                            ResetCurveRecord},
+    // the curve in memory and the test programs that fill it
+    {"CurveRecord",       nullptr,                            ResetCurveRecord},
     {"CurveGraph",        RegisterCurveGraphCallbacks,        ResetCurveGraphState},
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},

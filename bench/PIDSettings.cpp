@@ -2,7 +2,7 @@
 
 #include "bench/PIDSettings.h"
 
-#include "bench/BenchState.h"
+#include "bench/Record.h"
 #include "bench/vermFIO.h"
 #include "platform/ini/ini.h"
 

@@ -1,10 +1,10 @@
 #include "bench/PowerCorrection.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 
 #include <atomic>

@@ -1,22 +1,28 @@
 #include "bench/SensorChannels.h"
 
-#include "analysis/HumBaro.h"
+#include "bench/Ambient.h"
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
-#include "bench/MainMenu.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
 #include "bench/PowerCorrection.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorCurves.h"
 #include "bench/Throttle.h"
-#include "bench/vermban1.h"
 #include "settings/SensorConfig.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+std::atomic<int> Simulation{0};
+
+void SetSpeedSimulation(int on) {
+    Simulation = on;
+}
 
 double FilterInput(double input, double previous, int n) {
     if (n == 0) return input;
@@ -228,6 +234,7 @@ void ResetSensorStates() {
         st = ReaderStates{};
     }
     ResetAirFlowState();
+    Simulation = 0;
 }
 
 // ---- channel accessors ----

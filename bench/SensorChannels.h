@@ -8,6 +8,8 @@
 // the caller gets the Engine field the client filled; else the caller and the field get 0.
 // The readers marked "frame" always read the controller frame.
 
+#include <atomic>
+
 // Moves previous toward input by the difference divided by n, but always by at least 0.001
 // (also when they are equal); n of 0 returns input.
 double FilterInput(double input, double previous, int n);
@@ -59,6 +61,9 @@ double GetVoltToBrake();      // brake volts reported back, smoothed; below 0.1 
 // and the test programs see kSimulatedRpm, smoothed as a reading is.
 void RPMin(double* raw, double* speed);
 constexpr double kSimulatedRpm = 1000.0;
+// 1 while the menu's speed simulation item is checked; the item switches it here.
+extern std::atomic<int> Simulation;
+void SetSpeedSimulation(int on);
 // The engine speed of the last RPMin as the bench measured it, simulated or not: what the
 // protections act on.
 double MeasuredRPM();

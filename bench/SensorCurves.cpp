@@ -3,8 +3,8 @@
 #include "bench/ConfigSettings.h"
 #include "bench/EngineValues.h"
 #include "bench/MeasurementTick.h"
+#include "bench/ProgramRun.h"
 #include "bench/SensorChannels.h"
-#include "bench/vermban1.h"
 #include "platform/maths/maths.h"
 #include "settings/SensorConfig.h"
 

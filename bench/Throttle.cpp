@@ -3,15 +3,15 @@
 
 #include "bench/Throttle.h"
 
-#include "bench/BenchState.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
+#include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/ui.h"
 
@@ -21,6 +21,14 @@
 #include <string>
 
 ThrottleData Throttle;
+
+void SetThrottleSetPoint(double percent) {
+    Throttle.SetPoint = percent;
+}
+
+void SetThrottleManualMode(int on) {
+    Throttle.ManualMode = on;
+}
 
 char Popup2_title[kThrottleTextSize] = "Throttle calibration";
 char Popup2_txt1[kThrottleTextSize] = "Close the throttle completely.";
@@ -196,6 +204,10 @@ int DEFAULTTHOTTLE(int, int, int event, void*, int, int) {
         StoreCalibration(3.2, 5.003, Throttle.CtrlMinVoltage, Throttle.CtrlMaxVoltage);
     }
     return 0;
+}
+
+double SpeedCountAtDialTop() {
+    return Total_Noks * RPMDial / TickRatio();
 }
 
 bool WarnIfSpeedWordsReachThrottleWords() {

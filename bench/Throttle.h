@@ -33,6 +33,12 @@ struct ThrottleData {
 // Filled from tolv.cfg by the configuration (bench/ConfigSettings.cpp).
 extern ThrottleData Throttle;
 
+// The throttle's set point (percent) as the operator, the protections or a pulse of the motor
+// leave it.
+void SetThrottleSetPoint(double percent);
+// 1 while the operator drives the throttle by hand.
+void SetThrottleManualMode(int on);
+
 // ---- closed-loop step ----
 
 // Half width of the band around the set point in which the motor stops, percent.
@@ -58,6 +64,11 @@ void SendThrottleAsShown();
 void CloseThrottleForExit(double seconds);
 
 // ---- set-up ----
+
+// The highest speed count the controller reports as a speed; above it the count reads 0.
+constexpr double kTopSpeedCount = 65000.0;
+// The speed count at the speed dial's top: "Noks" x "RPMdial" / "Ratio Engine/Drum".
+double SpeedCountAtDialTop();
 
 // The controller tells an actuator's throttle words from speed set points by value alone: with
 // actuator kind 1 (31000 and up) or 2 (35001 and up) the speed words must stay below them up to

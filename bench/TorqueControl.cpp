@@ -3,16 +3,16 @@
 
 #include "bench/TorqueControl.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineValues.h"
 #include "bench/PIDSettings.h"
+#include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
@@ -159,7 +159,7 @@ int PickFactorSet(int n) {
 
 int CloseEditor() {
     if (const int panel = Panel[PanelPowerLawEditor]; panel > 0) ui::discardPanel(panel);
-    Panel[PanelPowerLawEditor] = 0;
+    SetPanelSlot(PanelPowerLawEditor, 0);
     return 0;
 }
 
@@ -297,7 +297,7 @@ void LoadPowerLawModeEditor() {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kEditorPanel);
         if (panel <= 0) return;
-        Panel[PanelPowerLawEditor] = panel;
+        SetPanelSlot(PanelPowerLawEditor, panel);
         ResizePanel(panel, 1);
     }
     ReadPLM_Settings();

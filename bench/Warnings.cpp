@@ -7,12 +7,12 @@
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
 #include "bench/panels/Warnings.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/ui.h"
@@ -157,7 +157,7 @@ void RampStep(std::atomic<double>& volts) {
 // reads above it.
 void CloseThrottleTo(double percent, double position) {
     if (Throttle.ControlUnit == 0 && position * 10.0 > percent) DOLowByte(Throttle.ClosePattern);
-    Throttle.SetPoint = percent;
+    SetThrottleSetPoint(percent);
     ShowThrottleSetPoint(percent);
     if (Throttle.ControlUnit != 0) {
         ConvertValueToMicroprocessor(kCmdThrottle, 8.0);
@@ -437,7 +437,7 @@ void WarningOilTempHigh() {
 void ReduceThrottle(int) {
     if (ThrottleNow() * 10.0 > kReducedThrottle) {
         DOLowByte(Throttle.ClosePattern);
-        Throttle.SetPoint = 0.0;
+        SetThrottleSetPoint(0.0);
     } else {
         OilPressWarningIsBusy = 0;
         AutoSlowDownDone = 1;

@@ -43,22 +43,6 @@
 #include <string>
 #include <vector>
 
-int startuplogohandle = 0;
-int vermbpanl = 0;
-int statuspanelhandle = 0;
-int MainMenuBarHandle = 0;
-int plotgraphpanl = 0;
-std::atomic<int> Panel[PanelSlotCount] = {};
-
-ScreenInfo Screen;
-PanelGeometry myPanel;
-double myPanelratio = 1.0;
-PanelPosition pnlpos;
-HoursMeterData HoursMeter;
-
-std::atomic<double> InitManifoldPressure{0.0};
-std::atomic<double> InitManifoldPressureExhaust{0.0};
-
 namespace {
 
 constexpr const char* kPanelFile = "vermb1.uir";
@@ -448,10 +432,6 @@ void initVermbank() {
     ReadCallvalues();
 }
 
-double SpeedCountAtDialTop() {
-    return Total_Noks * RPMDial / TickRatio();
-}
-
 bool WarnIfSpeedCountOverflows() {
     const double top = SpeedCountAtDialTop();
     if (!(top > kTopSpeedCount)) return false;
@@ -528,29 +508,7 @@ int PressureHumdity(int, int, void*, int) {
     return 0;
 }
 
-// ---- panel scaling ----
-
-int ResizePanel(int panel, int centre) {
-    int width = 0, height = 0;
-    if (ui::getPanelAttribute(panel, ui::ATTR_WIDTH, width) < 0 ||
-        ui::getPanelAttribute(panel, ui::ATTR_HEIGHT, height) < 0)
-        return 0;
-    // The controls shrink and grow with the window, or a smaller display cuts them off at its
-    // right and bottom edges (a 900-pixel report window at 882 cut its Close button).
-    ui::setPanelAttribute(panel, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
-    ui::setPanelAttribute(panel, ui::ATTR_HEIGHT, conv::toInt<int>(myPanel.Scale * height));
-    ui::setPanelAttribute(panel, ui::ATTR_WIDTH, conv::toInt<int>(myPanel.Scale * width));
-    if (centre != 0) {
-        ui::setPanelAttribute(panel, ui::ATTR_TOP, ui::AUTO_CENTER);
-        ui::setPanelAttribute(panel, ui::ATTR_LEFT, ui::AUTO_CENTER);
-    } else {
-        ui::setPanelAttribute(panel, ui::ATTR_TOP,
-                              PanelInt(vermbpanl, ui::ATTR_TOP) +
-                                  PanelInt(vermbpanl, ui::ATTR_MENU_HEIGHT));
-        ui::setPanelAttribute(panel, ui::ATTR_LEFT, PanelInt(vermbpanl, ui::ATTR_LEFT));
-    }
-    return 0;
-}
+// ---- main-screen layout ----
 
 namespace {
 
@@ -661,17 +619,4 @@ void RegisterStartUpCallbacks() {
     ui::registerCallback("QuitVermb1", QuitVermb1);
     ui::registerCallback("CalibrateBrake", CalibrateBrake);
     ui::registerCallback("PressureHumdity", PressureHumdity);
-}
-
-void ResetStartUpState() {
-    startuplogohandle = vermbpanl = statuspanelhandle = MainMenuBarHandle = plotgraphpanl = 0;
-    for (auto& slot : Panel)
-        slot = 0;
-    ResetRecord(Screen);
-    ResetRecord(myPanel);
-    myPanelratio = 1.0;
-    ResetRecord(pnlpos);
-    ResetRecord(HoursMeter);
-    InitManifoldPressure = 0.0;
-    InitManifoldPressureExhaust = 0.0;
 }

@@ -2,7 +2,7 @@
 
 #include "settings/SensorConfig.h"
 
-#include "bench/BenchState.h"
+#include "bench/Record.h"
 
 WaterFlowSensorSettings WaterFlow;
 

@@ -2,16 +2,15 @@
 
 #include "testprograms/AutoPowerTest.h"
 
-#include "bench/BenchState.h"
 #include "bench/BrakeCommand.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
-#include "bench/MainMenu.h"
+#include "bench/MenuBar.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"

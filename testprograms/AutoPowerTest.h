@@ -3,7 +3,7 @@
 // the checks a start must pass, the start and stop of the test, and the stability test the
 // measurement tick asks before it averages a point. The stepping and averaging run in the tick.
 
-#include "bench/MainMenu.h" // the main menu's item numbers
+#include "bench/panels/vermb1.h" // the main menu's item numbers
 #include "testprograms/autotest.h"
 
 #include <atomic>

@@ -2,12 +2,12 @@
 
 #include "testprograms/CurveGraph.h"
 
-#include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
-#include "bench/MainMenu.h"
+#include "bench/MainScreenTexts.h"
+#include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -253,7 +253,7 @@ int EDIT_GRAPH(int, int, int event, void*, int, int) {
     if (p <= 0) {
         p = ui::loadPanel(0, kPanelFile, kGraphPanel);
         if (p <= 0) return 0;
-        Panel[PanelGraphSettings] = p;
+        SetPanelSlot(PanelGraphSettings, p);
     }
     if (!axisPanelOpened) {
         GraphSet.GridAxis = 0;
@@ -303,6 +303,6 @@ int CLOSE_GRAPH_MANUAL(int panel, int, int event, void*, int, int) {
     ui::setAxisAttribute(g.panel, g.control, ui::AXIS_X, ui::ATTR_AXIS_DIVISIONS, s.RpmDivisions);
     ui::processDrawEvents();
     ui::discardPanel(panel);
-    Panel[PanelGraphSettings] = 0;
+    SetPanelSlot(PanelGraphSettings, 0);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include "testprograms/DurationLoadTest.h"
 
 #include "bench/Record.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
-#include "bench/vermban1.h"
 #include "platform/ui/ui.h"
 
 DurationLoadState DurationLoad;

@@ -4,7 +4,7 @@
 // direction, one of 48 fixed speeds. On the operator's command the points become the curve in
 // memory and are plotted. While the test is open its menu bar replaces the main menu bar.
 
-#include "bench/MainMenu.h" // the main menu's item numbers
+#include "bench/panels/vermb1.h" // the main menu's item numbers
 #include "testprograms/autotest.h"
 
 #include <atomic>

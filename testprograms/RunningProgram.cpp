@@ -1,31 +1,11 @@
-// The running test programs, one row each.
+// What the running test programs give the bench, asked row by row of their table.
 
 #include "testprograms/RunningProgram.h"
 
-#include "testprograms/AutoPowerTest.h"
-#include "testprograms/DurationLoadTest.h"
-#include "testprograms/DurationTest.h"
-#include "testprograms/EngineLoadTest.h"
-
 namespace {
 
-// In the order the brake command gives their set points.
-constexpr TestProgramRow kPrograms[] = {
-    {TestProgram::DurationTable, [] { return TableTestRun == 1; }, true, true,
-     [](const char*) { HaltDurationTest(); }, DurationTestSpeedSetpoint, nullptr, nullptr, nullptr},
-    {TestProgram::DurationLoad, [] { return DurationLoad.Running == 1; }, true, true,
-     [](const char*) { HaltDurationLoadTest(); }, DurationLoadSpeedSetpoint, PI_Throttle_for_Torque,
-     nullptr, nullptr},
-    {TestProgram::EngineLoad, [] { return EngineLoad.Running == 1; }, false, false,
-     [](const char*) { HaltEngineLoadTest(); }, nullptr, nullptr, EngineLoadTorqueSetpoint,
-     SuperViseEngineLoadTableTest},
-    // Its stepping and averaging are the brake command's own.
-    {TestProgram::AutoPower, [] { return AutoTestCVI == 1; }, false, true, StopAutoTestForWarning,
-     nullptr, nullptr, nullptr, nullptr},
-};
-
 const TestProgramRow* Row(TestProgram program) {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         if (r.program == program) return &r;
     return nullptr;
 }
@@ -38,24 +18,24 @@ bool IsTestProgramRunning(TestProgram program) {
 }
 
 bool AnyTableTestRunning() {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         if (r.tableTest && r.running()) return true;
     return false;
 }
 
 bool AnyTestSetsSpeed() {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         if (r.setsSpeed && r.running()) return true;
     return false;
 }
 
 void StopRunningTests(const char* warning) {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         r.stop(warning);
 }
 
 void ApplyTestSpeedSetpoints(double throttlePos, std::atomic<double>& setpoint) {
-    for (const TestProgramRow& r : kPrograms) {
+    for (const TestProgramRow& r : TestProgramRows()) {
         double rpm = 0.0;
         if (r.speedSetpoint == nullptr || !r.speedSetpoint(throttlePos, &rpm)) continue;
         setpoint = rpm;
@@ -64,12 +44,12 @@ void ApplyTestSpeedSetpoints(double throttlePos, std::atomic<double>& setpoint) 
 }
 
 bool TestTorqueSetpoint(double* nm) {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         if (r.torqueSetpoint != nullptr && r.torqueSetpoint(nm)) return true;
     return false;
 }
 
 void StepRunningTests() {
-    for (const TestProgramRow& r : kPrograms)
+    for (const TestProgramRow& r : TestProgramRows())
         if (r.tickStep != nullptr && r.running()) r.tickStep();
 }

@@ -2,9 +2,10 @@
 // Which test program drives the brake and the throttle, and the one way to stop them all. The
 // brake command, the torque controller, the command words, the tick and the protections ask
 // here instead of reading each program's run flag; every program keeps its own flag (the names
-// the rest of the program knows it by) and adds one row to the table in RunningProgram.cpp.
+// the rest of the program knows it by) and adds one row to the table in TestProgramTable.cpp.
 
 #include <atomic>
+#include <span>
 
 enum class TestProgram { DurationTable, DurationLoad, EngineLoad, AutoPower };
 
@@ -29,6 +30,9 @@ struct TestProgramRow {
     // Its own step of the tick, while it runs.
     void (*tickStep)();
 };
+
+// Every program's row, in the order the brake command gives their set points.
+std::span<const TestProgramRow> TestProgramRows();
 
 bool IsTestProgramRunning(TestProgram program);
 // A duration or duration-load run (see tableTest).

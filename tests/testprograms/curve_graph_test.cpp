@@ -3,6 +3,7 @@
 
 #include "curve_fixture.h"
 
+#include "bench/MainScreenTexts.h"
 #include "bench/panels/vermb1.h"
 #include "platform/ui/frontend.h"
 

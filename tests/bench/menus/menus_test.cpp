@@ -11,6 +11,7 @@
 #include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
+#include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
