@@ -13,6 +13,7 @@
 #include "bench/Throttle.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/core/realtime.h"
@@ -695,6 +696,7 @@ void ControllerLink::resume() {
 void ControllerLink::threadMain() {
     // Named, so that the thread's own share of the CPU can be told apart (top -H, benchmarks).
     pthread_setname_np(pthread_self(), "comlink");
+    UseLanguageCopyOnThisThread();
     realtimeGranted_ = false;
     if (realtimeWanted_) {
         const rt::Grant grant = rt::requestForThisThread(kLinkPriority);

@@ -273,12 +273,10 @@ constexpr WarningKeys kOilTempKeys = {"WARN_HIGHOILT_Title",
 void FillWarningPanel(int panel, const WarningKeys& k) {
     if (panel <= 0) return;
     ReadLanguageSett();
-    fs::LineReader reader(DefaultLang.get(), kLangLimit109, fs::LoneCr::EndsLine);
-    std::string line;
-    auto has = [&line](const char* key) { return line.find(key) != std::string::npos; };
-    while (reader.next(line) == fs::Line::Ok) {
+    ForEachLanguageLine(DefaultLang.get(), kLangLimit109, [&](const std::string& line) {
+        auto has = [&line](const char* key) { return line.find(key) != std::string::npos; };
         const std::size_t star = line.rfind('*');
-        if (star == std::string::npos) continue;
+        if (star == std::string::npos) return;
         const std::string text = line.substr(star + 1);
         if (has(k.title)) ui::setPanelAttribute(panel, ui::ATTR_TITLE, text);
         if (has(k.information))
@@ -293,7 +291,7 @@ void FillWarningPanel(int panel, const WarningKeys& k) {
             ui::appendTextBoxLine(panel, kWarnTextBox, "");
             ui::appendTextBoxLine(panel, kWarnTextBox, text);
         }
-    }
+    });
 }
 
 // ---- the brake-temperature panel ----

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 LanguagePath DefaultLang;
@@ -313,7 +315,47 @@ bool WriteLanguageSett(const char* path) {
     });
 }
 
+namespace {
+
+struct LanguageCopy {
+    std::mutex mutex;
+    bool taken = false;
+    std::string choice;             // DefaultLang as the main thread last read it
+    std::vector<std::string> lines; // the chosen file's lines, whole, without their line ends
+};
+LanguageCopy languageCopy;
+thread_local bool useLanguageCopy = false;
+
+std::vector<std::string> WholeLines(const std::string& path) {
+    std::vector<std::string> lines;
+    fs::LineReader reader(path, fs::LineReader::kNoLimit, fs::LoneCr::EndsLine);
+    std::string line;
+    while (reader.next(line) == fs::Line::Ok)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+void TakeLanguageCopy() {
+    const std::string choice = DefaultLang.get();
+    std::vector<std::string> lines = WholeLines(choice);
+    std::lock_guard lock(languageCopy.mutex);
+    languageCopy.taken = true;
+    languageCopy.choice = choice;
+    languageCopy.lines = std::move(lines);
+}
+
+void UseLanguageCopyOnThisThread() {
+    useLanguageCopy = true;
+}
+
 void ReadLanguageSett() {
+    if (useLanguageCopy) {
+        std::lock_guard lock(languageCopy.mutex);
+        if (languageCopy.taken) DefaultLang.set(languageCopy.choice);
+        return;
+    }
     // A file that could not be read keeps the choice in use rather than naming no file.
     ini::Store store;
     if (!ReadConfigFile(store)) return;
@@ -321,6 +363,12 @@ void ReadLanguageSett() {
     store.getString(kLanguageSection, kLanguageKey, value);
     if (!value.starts_with("lbs")) value = "lbs\\" + value;
     DefaultLang.set(value);
+    bool changed = false;
+    {
+        std::lock_guard lock(languageCopy.mutex);
+        changed = !languageCopy.taken || languageCopy.choice != value;
+    }
+    if (changed) TakeLanguageCopy();
 }
 
 // ---- label filling ----
@@ -433,21 +481,40 @@ void ApplyText(const LanguageText& t, const std::string& text) {
 
 } // namespace
 
-void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
-                       std::span<const LanguageText> texts) {
+void ForEachLanguageLine(std::string_view path, std::size_t lineLimit,
+                         const std::function<void(const std::string&)>& fn) {
+    if (useLanguageCopy) {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(languageCopy.mutex);
+            if (languageCopy.taken && languageCopy.choice == path) lines = languageCopy.lines;
+        }
+        // As the file would be read: a line longer than the limit keeps its first characters.
+        for (std::string& line : lines) {
+            if (line.size() > lineLimit) line.resize(lineLimit);
+            fn(line);
+        }
+        return;
+    }
     // A file saved with CR alone as line end still gives one text per line.
     fs::LineReader reader(path, lineLimit, fs::LoneCr::EndsLine);
     std::string line;
-    while (reader.next(line) == fs::Line::Ok) {
+    while (reader.next(line) == fs::Line::Ok)
+        fn(line);
+}
+
+void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
+                       std::span<const LanguageText> texts) {
+    ForEachLanguageLine(path, lineLimit, [&](const std::string& line) {
         const std::size_t star = line.rfind('*');
-        if (star == std::string::npos) continue;
+        if (star == std::string::npos) return;
         const std::string text = line.substr(star + 1);
         for (const LanguageText& t : texts) {
             if (!t.key.empty() && line.find(t.key) != std::string::npos) {
                 ApplyText(t, text);
             }
         }
-    }
+    });
 }
 
 void FillLabels(std::size_t lineLimit, std::span<const LanguageText> texts) {
@@ -504,4 +571,8 @@ void ApplyLanguageLabels(const LanguageLabels& labels) {
 
 void ResetLanguageChoice() {
     DefaultLang.set(" ");
+    std::lock_guard lock(languageCopy.mutex);
+    languageCopy.taken = false;
+    languageCopy.choice.clear();
+    languageCopy.lines.clear();
 }

@@ -135,6 +135,13 @@ bool WriteLanguageSett(const char* path);
 // with "lbs" gets the "lbs\" prefix. A missing tolv.cfg leaves DefaultLang unchanged.
 void ReadLanguageSett();
 
+// The communication thread never reads a settings file: the labels it fills (the warning panels
+// the tick loads) come from a copy of the language choice and of the chosen file, taken on the
+// main thread at start-up and whenever the choice read there changes. A thread that calls
+// UseLanguageCopyOnThisThread takes its language from that copy from then on.
+void TakeLanguageCopy();
+void UseLanguageCopyOnThisThread();
+
 // ---- label filling ----
 
 // Line limits of the fillers: a longer line is cut, its rest skipped.
@@ -186,6 +193,10 @@ LanguageText LangBuffer(const char* key, std::string& buffer);
 // to `lineLimit` characters, and applies the text after the line's last '*' to every listed key
 // that occurs in the line. A later line wins over an earlier one; a line without '*' gives no
 // text and changes nothing; a missing file changes nothing.
+// Every line of a language file, cut to lineLimit characters, in order (from the copy on a
+// thread that uses it).
+void ForEachLanguageLine(std::string_view path, std::size_t lineLimit,
+                         const std::function<void(const std::string&)>& fn);
 void FillLanguageTexts(std::string_view path, std::size_t lineLimit,
                        std::span<const LanguageText> texts);
 // The whole procedure of a panel's filler: ReadLanguageSett, then FillLanguageTexts on

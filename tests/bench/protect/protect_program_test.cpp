@@ -8,6 +8,9 @@
 #include "support/program_run.h"
 #include "support/wire.h"
 
+#include "platform/files/files.h"
+#include "platform/ini/ini.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,5 +89,37 @@ TEST_P(SimulatedSpeed, ProtectionsActOnTheMeasuredSpeedAndTheStatusLineSaysSo) {
 INSTANTIATE_TEST_SUITE_P(EachSpeedProtection, SimulatedSpeed,
                          ::testing::ValuesIn(kSpeedProtections),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tick loads and labels the warning panels without reading a settings file: their texts
+// come from the copy of the language file that start-up took (here the files are gone by then).
+class WarningTexts : public startuptest::ProgramRun {
+  protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        ini::Store store;
+        ASSERT_TRUE(store.readFile("tolv.bck"));
+        store.putString("Language Settings", "Default Language", "lbs\\Duits.lbs");
+        ASSERT_TRUE(store.writeFile("tolv.cfg"));
+        startSimulator();
+    }
+};
+
+TEST_F(WarningTexts, ComeFromTheLanguageCopyStartUpTook) {
+    std::string title;
+    const int rc = runProgram([&] {
+        ASSERT_TRUE(fs::renameFile("lbs", "lbs-gone"));
+        ASSERT_TRUE(fs::renameFile("tolv.cfg", "tolv-gone.cfg"));
+        sim("set rpm 3000");
+        sim("set coolant_in 125");
+        for (int guard = 0; cooltemphighpanel == 0 && guard < 100; ++guard)
+            advance(0.1);
+        if (cooltemphighpanel != 0) title = this->title(cooltemphighpanel);
+        ASSERT_TRUE(fs::renameFile("lbs-gone", "lbs"));
+        ASSERT_TRUE(fs::renameFile("tolv-gone.cfg", "tolv.cfg"));
+        press(vermbpanl, kMainQuitButton);
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(title, "K\xFChlmitteltemperatur zu hoch");
+}
 
 } // namespace
