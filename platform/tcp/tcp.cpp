@@ -134,6 +134,11 @@ bool Endpoint::startServer(int port, Callbacks cb, const Options& o) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_ANY);
     a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (!o.bindAddress.empty() && ::inet_pton(AF_INET, o.bindAddress.c_str(), &a.sin_addr) != 1) {
+        error_ = "no interface " + o.bindAddress;
+        ::close(fd);
+        return false;
+    }
     socklen_t len = sizeof a;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
@@ -285,12 +290,27 @@ void Endpoint::accept() {
         std::lock_guard lk(m_);
         taken = peerFd_ >= 0;
     }
+    const std::string peer = addressText(a);
+    std::string why;
     if (taken) {
-        ::close(fd); // one peer at a time
+        why = "another peer is connected"; // one peer at a time
+    } else if (!o_.allowedPeers.empty()) {
+        char ip[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
+        bool allowed = false;
+        for (const std::string& p : o_.allowedPeers)
+            allowed = allowed || p == ip;
+        if (!allowed) why = "not an allowed peer";
+    }
+    if (!why.empty()) {
+        ::close(fd);
+        post([peer, why](Endpoint& e) {
+            if (!e.stopped_ && e.cb_.refused) e.cb_.refused(peer, why);
+        });
         return;
     }
     tune(fd, o_);
-    becameConnected(fd, addressText(a));
+    becameConnected(fd, peer);
 }
 
 void Endpoint::attempt(Clock::time_point now) {
