@@ -39,8 +39,7 @@ constexpr std::size_t kQueuedBlocks = 32;
 
 struct TCPLinkState {
     // Held exclusively while an endpoint is replaced, shared while a block is handed to it (the
-    // endpoint keeps the blocks of its senders apart). The tick only tries it, so a
-    // registration under way costs the tick one block, never a wait.
+    // endpoint keeps the blocks of its senders apart).
     std::shared_mutex endpointMutex;
     std::unique_ptr<tcp::Server> server;
     std::unique_ptr<tcp::Client> client;
@@ -65,6 +64,92 @@ struct TCPLinkState {
 };
 
 TCPLinkState Link;
+
+// The tick's blocks leave on a thread of their own: the tick only copies its 22 values into this
+// ring, so formatting and writing cost it nothing. The thread looks every few milliseconds,
+// well within a tick, and sends whatever the ring holds in order.
+class BlockSender {
+  public:
+    ~BlockSender() { stop(); }
+    void start() {
+        stop();
+        quit_ = false;
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop() {
+        quit_ = true;
+        if (thread_.joinable()) thread_.join();
+        std::lock_guard lk(m_);
+        count_ = 0;
+    }
+    // The tick's thread.
+    void push(const std::array<double, kTCPEngineFieldCount>& v) {
+        std::lock_guard lk(m_);
+        if (count_ == kRing) {
+            ++Link.dropped; // the sender fell a ring behind: the oldest block goes
+            head_ = (head_ + 1) % kRing;
+            --count_;
+        }
+        ring_[(head_ + count_) % kRing] = v;
+        ++count_;
+    }
+
+  private:
+    static constexpr std::size_t kRing = 64;
+    bool pop(std::array<double, kTCPEngineFieldCount>& v) {
+        std::lock_guard lk(m_);
+        if (count_ == 0) return false;
+        v = ring_[head_];
+        head_ = (head_ + 1) % kRing;
+        --count_;
+        return true;
+    }
+    void run();
+
+    std::thread thread_;
+    std::atomic<bool> quit_{false};
+    std::mutex m_;
+    std::array<std::array<double, kTCPEngineFieldCount>, kRing> ring_{};
+    std::size_t head_ = 0, count_ = 0;
+};
+
+BlockSender Sender;
+
+void SendBlock(const std::array<double, kTCPEngineFieldCount>& v) {
+    const std::string block = FormatTCPEngineBlock(v);
+    if (block.empty()) {
+        ++Link.unsent;
+        return;
+    }
+    tcp::Sent sent = tcp::Sent::NotConnected;
+    {
+        std::shared_lock lk(Link.endpointMutex);
+        if (Link.server) sent = Link.server->send(block, 0.0);
+    }
+    switch (sent) {
+    case tcp::Sent::Queued:
+        ++Link.sent;
+        break;
+    case tcp::Sent::Dropped:
+        ++Link.dropped;
+        break;
+    case tcp::Sent::NotConnected: {
+        // The client is gone; its disconnection is being told on the main thread.
+        int serving = 2;
+        TCPonof.compare_exchange_strong(serving, 1);
+        break;
+    }
+    }
+}
+
+void BlockSender::run() {
+    std::array<double, kTCPEngineFieldCount> v;
+    while (!quit_) {
+        while (pop(v))
+            SendBlock(v);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 // While the start-up logo is up a message shows on its line for a second; afterwards it is a
 // message box.
@@ -115,6 +200,7 @@ void SetLive(bool live, const std::string& why = {}) {
 }
 
 void StopEndpoints() {
+    Sender.stop();
     std::unique_ptr<tcp::Server> server;
     std::unique_ptr<tcp::Client> client;
     {
@@ -273,6 +359,7 @@ void TCPregisterServer() {
         std::lock_guard lk(Link.endpointMutex);
         Link.server = std::move(server);
     }
+    Sender.start();
     TellLog("TCP Server: listening on " + where.serverInterface + ":" + std::to_string(where.port));
     Message("TCP Server", "TCP Server Init OK!");
     ServerConnected = 1;
@@ -352,30 +439,7 @@ void TCPSendToClientString(EngineValues* record) {
         for (std::size_t i = 0; i < v.size(); ++i)
             v[i] = EngineField(*record, kTCPEngineFields[i]);
     }
-    const std::string block = FormatTCPEngineBlock(v);
-    if (block.empty()) {
-        ++Link.unsent;
-        return;
-    }
-    std::shared_lock lk(Link.endpointMutex, std::try_to_lock);
-    if (!lk.owns_lock() || !Link.server) {
-        ++Link.dropped;
-        return;
-    }
-    switch (Link.server->send(block, 0.0)) {
-    case tcp::Sent::Queued:
-        ++Link.sent;
-        break;
-    case tcp::Sent::Dropped:
-        ++Link.dropped;
-        break;
-    case tcp::Sent::NotConnected: {
-        // The client is gone; its disconnection is being told on the main thread.
-        int serving = 2;
-        TCPonof.compare_exchange_strong(serving, 1);
-        break;
-    }
-    }
+    Sender.push(v);
 }
 
 void TCPSendString(double rpm, double torque, double power, double gramsPerSecond,

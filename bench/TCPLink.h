@@ -51,7 +51,8 @@ void CheckTCPreg();
 
 // The 512-byte block of the record's 22 values to the connected client (the tick's thread). For
 // the live record the values come from the tick's published sample, so a block never mixes two
-// ticks. Never waits: a block the client has no room for is dropped whole.
+// ticks. The tick only hands the values over; the link's own thread formats and writes them
+// within milliseconds, and drops whole the blocks a client has no room for.
 void TCPSendToClientString(EngineValues* record);
 // The fuel message to a connected client: speed, torque, power, g/s, g/kWh, weight.
 void TCPSendString(double rpm, double torque, double power, double gramsPerSecond,

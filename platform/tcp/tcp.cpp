@@ -215,10 +215,14 @@ Sent Endpoint::send(const void* data, std::size_t n, double seconds) {
     if (peerFd_ < 0 || connecting_) return Sent::NotConnected;
     if (n > o_.sendQueue) return Sent::Dropped;
     const auto fits = [&] { return peerFd_ < 0 || out_.size() + n <= o_.sendQueue; };
-    if (!fits()) room_.wait_until(lk, deadline, fits);
+    if (!fits() && seconds > 0.0) room_.wait_until(lk, deadline, fits);
     if (peerFd_ < 0) return Sent::NotConnected;
     if (!fits()) return Sent::Dropped;
+    // Behind earlier blocks the socket thread is already waiting for room: a write or a wake-up
+    // from here would only cost the sender system calls while the peer is slow.
+    const bool first = out_.empty();
     out_.append(static_cast<const char*>(data), n);
+    if (!first) return Sent::Queued;
     // What the socket does not take now, the socket thread sends when it can; a failed write
     // shows there as an error on the socket.
     flushLocked();
