@@ -440,8 +440,10 @@ void MeasurementTick() {
     if (const int p = Panel[PanelHourMeter]; p != 0)             // 30
         ui::setCtrlVal(p, kHourMeterHours,
                        HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
-    if (TCPonof == 2) TCPSendToClientString(ESP); // 31
-    PublishTickSample();                          // the tick's line, last
+    PublishTickSample(); // the tick's line
+    // 31, from the line just published, so that the block holds this tick's values only.
+    if (TCPonof == 2) TCPSendToClientString(ESP);
+    if (TCPonof == 3) TCPClientTick();
 }
 
 void PublishTickSample() {

@@ -1008,6 +1008,14 @@ void ShowStatusNote(const std::string& note) {
     ShowStatusLineLocked();
 }
 
+void ShowLinkStatusLine(const std::string& text) {
+    ShowStatusLine(text);
+}
+
+void ShowLiveDisplaysStale(bool stale) {
+    ShowStale(stale);
+}
+
 void RegisterMicroProcessorCallbacks() {
     ui::registerCallback("RS232TIMER", RS232TIMER);
 }

@@ -286,6 +286,11 @@ int SET_THROTTLECONTROL(int panel, int control, int event, void* callbackData, i
 // makes the screen show other values than the bench's (the simulated engine speed).
 void ShowStatusNote(const std::string& note);
 
+// What another source of live values (the TCP client) says on the status line in place of the
+// controller link, and its dimming of the live displays while its values are not live.
+void ShowLinkStatusLine(const std::string& text);
+void ShowLiveDisplaysStale(bool stale);
+
 // The decoded frames, the link status, the firmware identification, the status line's texts and
 // the counters back to their start-up values. Only while the communication thread is stopped.
 void ResetMicroProcessor();

@@ -253,7 +253,8 @@ void OpenLinksAndReadSettings() {
 
     int tcpRole = 0;
     ReadSingleSettInt("TCPonof", &tcpRole);
-    if (tcpRole == 3) {
+    // A client's tick runs while it is connected; the link switches it on when it connects.
+    if (tcpRole == 3 && Clientconnected == 1) {
         if (const int com = Panel[PanelController]; com > 0)
             ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
     }

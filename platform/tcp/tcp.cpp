@@ -134,6 +134,11 @@ bool Endpoint::startServer(int port, Callbacks cb, const Options& o) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_ANY);
     a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (!o.bindAddress.empty() && ::inet_pton(AF_INET, o.bindAddress.c_str(), &a.sin_addr) != 1) {
+        error_ = "no interface " + o.bindAddress;
+        ::close(fd);
+        return false;
+    }
     socklen_t len = sizeof a;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
@@ -210,10 +215,14 @@ Sent Endpoint::send(const void* data, std::size_t n, double seconds) {
     if (peerFd_ < 0 || connecting_) return Sent::NotConnected;
     if (n > o_.sendQueue) return Sent::Dropped;
     const auto fits = [&] { return peerFd_ < 0 || out_.size() + n <= o_.sendQueue; };
-    if (!fits()) room_.wait_until(lk, deadline, fits);
+    if (!fits() && seconds > 0.0) room_.wait_until(lk, deadline, fits);
     if (peerFd_ < 0) return Sent::NotConnected;
     if (!fits()) return Sent::Dropped;
+    // Behind earlier blocks the socket thread is already waiting for room: a write or a wake-up
+    // from here would only cost the sender system calls while the peer is slow.
+    const bool first = out_.empty();
     out_.append(static_cast<const char*>(data), n);
+    if (!first) return Sent::Queued;
     // What the socket does not take now, the socket thread sends when it can; a failed write
     // shows there as an error on the socket.
     flushLocked();
@@ -285,12 +294,27 @@ void Endpoint::accept() {
         std::lock_guard lk(m_);
         taken = peerFd_ >= 0;
     }
+    const std::string peer = addressText(a);
+    std::string why;
     if (taken) {
-        ::close(fd); // one peer at a time
+        why = "another peer is connected"; // one peer at a time
+    } else if (!o_.allowedPeers.empty()) {
+        char ip[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
+        bool allowed = false;
+        for (const std::string& p : o_.allowedPeers)
+            allowed = allowed || p == ip;
+        if (!allowed) why = "not an allowed peer";
+    }
+    if (!why.empty()) {
+        ::close(fd);
+        post([peer, why](Endpoint& e) {
+            if (!e.stopped_ && e.cb_.refused) e.cb_.refused(peer, why);
+        });
         return;
     }
     tune(fd, o_);
-    becameConnected(fd, addressText(a));
+    becameConnected(fd, peer);
 }
 
 void Endpoint::attempt(Clock::time_point now) {

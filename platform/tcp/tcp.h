@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tcp {
 
@@ -29,12 +30,19 @@ struct Options {
     int socketBuffer = 0;
     // Client: seconds between two connection attempts, also after a lost connection.
     double retryEvery = 1.0;
+    // Server: the numeric IPv4 address of the interface to listen on ("": every interface).
+    std::string bindAddress;
+    // Server: the numeric IPv4 addresses a peer may come from (empty: any).
+    std::vector<std::string> allowedPeers;
 };
 
 struct Callbacks {
     std::function<void(const std::string& peer)> connected; // "127.0.0.1:6000"
     std::function<void(const std::string& why)> disconnected;
     std::function<void(const std::string& block)> received;
+    // Server: a peer that was closed at once, not on the allow-list or while another one is
+    // connected. The conversation that is open goes on undisturbed.
+    std::function<void(const std::string& peer, const std::string& why)> refused;
 };
 
 enum class Sent {
@@ -53,8 +61,9 @@ class Server {
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Listens on the port (0: a free one, see port()) of every address; false with errorText()
-    // when the port cannot be had. The callbacks run in the calling thread's event loop.
+    // Listens on the port (0: a free one, see port()) of the options' interface; false with
+    // errorText() when the port or the interface cannot be had. The callbacks run in the calling
+    // thread's event loop.
     bool listen(int port, Callbacks callbacks, const Options& options = {});
     // Closes the peer and the listening socket; no callback runs after this returns.
     void stop();

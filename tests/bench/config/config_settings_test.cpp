@@ -6,6 +6,7 @@
 
 #include "bench/TCPLink.h"
 #include "bench/panels/vermb1.h"
+#include "bench/tcp/tcp_peer.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/core/convert.h"
@@ -445,19 +446,21 @@ TEST(TcpRegistration, PlanKeepsARunningLinkAndClosesBeforeRegisteringAnother) {
 }
 
 TEST_F(Settings, ReapplyingTheServerRoleKeepsAConnectedClient) {
-    apply("TCPonof=1\r\n");
-    // The TCP module is not built: its registration reports the server as not connected.
-    EXPECT_EQ(ServerConnected, 0);
-    ServerConnected = 1; // as a built TCP module reports a registered server
-    TCPonof = 2;         // a client connected meanwhile
+    // On a free loopback port: the delivered one may be in use on this machine.
+    const std::string link =
+        "[Installation Settings]\r\nTCP Port=" + std::to_string(tcptest::FreePort()) + "\r\n";
+    apply("TCPonof=1\r\n" + link);
+    EXPECT_EQ(ServerConnected, 1);
+    TCPonof = 2; // a client connected meanwhile
     SetSettingsFromFile();
     EXPECT_EQ(TCPonof, 2);
     EXPECT_EQ(ServerConnected, 1);
 
-    apply("TCPonof=3\r\nServer IP=10.0.0.2\r\n");
+    // Nobody serves on that port: the client registration connects nothing.
+    apply("TCPonof=3\r\nServer IP=127.0.0.1\r\n" + link);
     EXPECT_EQ(TCPonof, 3);
     EXPECT_EQ(ServerConnected, 0); // the server went before the client registered
-    EXPECT_EQ(Clientconnected, 0); // and the client registration connected nothing
+    EXPECT_EQ(Clientconnected, 0);
 }
 
 // ---- serial ports ----
