@@ -82,10 +82,9 @@ namespace {
 constexpr const char* kPanelFile = "vermb1.uir";
 constexpr const char* kPulsesValue = "Pulses per 360 degrees";
 
-// Items that stay dimmed even when a module binds them. The settings dialog and the controller
-// PID settings reprogram the bench, so they open only behind the settings password, whose check
-// is not in the program yet. Heat balance and the Quorix item have nothing to open.
-constexpr int kHeldBack[] = {kMenuSetPoints, kMenuPID, kMenuHeatBalance, kMenuQuorix};
+// Items that stay dimmed even when a module binds them: heat balance and the Quorix item have
+// nothing to open.
+constexpr int kHeldBack[] = {kMenuHeatBalance, kMenuQuorix};
 
 const char* CallbackOf(int item) {
     for (const MainMenuEntry& e : kMainMenuEntries)

@@ -758,6 +758,11 @@ int ControllerLink::startThread() {
     return threadState_ == ThreadState::Running ? Panel[PanelController].load() : 0;
 }
 
+bool ControllerLink::post(std::function<void()> fn) {
+    std::lock_guard lk(m_);
+    return threadState_ == ThreadState::Running && ui::loop::postCall(loopId_, std::move(fn));
+}
+
 void ControllerLink::stopThread() {
     std::unique_lock lk(m_);
     pollingEnabled_ = false;
@@ -1008,6 +1013,8 @@ void ShowStatusNote(const std::string& note) {
 
 void RegisterMicroProcessorCallbacks() {
     ui::registerCallback("RS232TIMER", RS232TIMER);
+    ui::registerCallback("GET_THROTTLECONTROL", GET_THROTTLECONTROL);
+    ui::registerCallback("SET_THROTTLECONTROL", SET_THROTTLECONTROL);
 }
 
 void ResetMicroProcessor() {

@@ -64,7 +64,7 @@ constexpr BenchModule kModules[] = {
     {"ControlModes",      RegisterControlModesCallbacks,      ResetControlModes},
     {"DisplayUnits",      RegisterDisplayUnitsCallbacks,      ResetDisplayUnits},
     {"TorqueControl",     RegisterTorqueControlCallbacks,     ResetTorqueControl},
-    {"PIDSettings",       nullptr,                            ResetPIDSettings},
+    {"PIDSettings",       RegisterPIDSettingsCallbacks,       ResetPIDSettings},
     {"Throttle",          RegisterThrottleCallbacks,          ResetThrottle},
     {"Warnings",          RegisterWarningsCallbacks,          ResetWarnings},
     {"StripChart",        RegisterStripChartCallbacks,        ResetStripChart},
@@ -74,7 +74,7 @@ constexpr BenchModule kModules[] = {
     {"Hydraulic",         nullptr,                            ResetHydraulic},
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings
-    {"ver1sett",          nullptr,                            ResetSettingsDialog},
+    {"ver1sett",          RegisterSettingsDialogCallbacks,    ResetSettingsDialog},
     {"SensorConfig",      nullptr,                            ResetSensorConfig},
     // test programs
     {"autotest",          nullptr,                            ResetCurveRecord},
