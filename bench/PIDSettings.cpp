@@ -182,14 +182,18 @@ void ReadBack(lnk::ByteLink& port) {
     port.flushInput();
     port.writeByte('p');
     clk::delay(0.5);
-    const int waiting = port.bytesWaiting();
-    if (waiting > kPidReplyMax) {
-        Status(
-            conv::format("The controller's reply is too long (%d characters): not read", waiting));
+    // The reply has no end mark: what has come once the line stays quiet is the reply. Its
+    // first byte gets a second (a pseudo-terminal or a busy machine may lag behind the wait).
+    char reply[kPidReplyMax + 1] = {};
+    std::size_t got = port.read(reply, 1, 1.0);
+    while (got > 0 && got <= kPidReplyMax && port.read(reply + got, 1, 0.05) == 1)
+        ++got;
+    if (got > kPidReplyMax) {
+        port.flushInput();
+        Status(conv::format("The controller's reply is longer than %d characters: not read",
+                            kPidReplyMax));
         return;
     }
-    char reply[kPidReplyMax + 1] = {};
-    const std::size_t got = waiting > 0 ? port.read(reply, static_cast<std::size_t>(waiting)) : 0;
     const std::string text(reply, got);
     const int panel = pid_ph;
     ui::setCtrlVal(panel, kPidReply, text);
