@@ -177,6 +177,7 @@ struct ConfigKey {
                         // "TWR"), "service" (service panel), "written" (not shown, but
                         // written by the dialog's OK) or "no"
     std::optional<double> dialogDefault; // the dialog's own value for an absent key
+    int control = 0; // the control on its tab's page that shows the value (0: none)
 
     bool readBySettings() const { return absent != WhenAbsent::NotReadHere; }
     bool writtenByDialog() const { return std::string_view(dialog) != "no"; }

@@ -48,10 +48,9 @@ const int kMainMenuEntryCount = sizeof kMainMenuEntries / sizeof kMainMenuEntrie
 
 namespace {
 
-// Items that stay dimmed even when a module binds them. The settings dialog and the controller
-// PID settings reprogram the bench, so they open only behind the settings password, whose check
-// is not in the program yet. Heat balance and the Quorix item have nothing to open.
-constexpr int kHeldBack[] = {kMenuSetPoints, kMenuPID, kMenuHeatBalance, kMenuQuorix};
+// Items that stay dimmed even when a module binds them: heat balance and the Quorix item have
+// nothing to open.
+constexpr int kHeldBack[] = {kMenuHeatBalance, kMenuQuorix};
 
 const char* CallbackOf(int item) {
     for (const MainMenuEntry& e : kMainMenuEntries)

@@ -760,6 +760,11 @@ int ControllerLink::startThread() {
     return threadState_ == ThreadState::Running ? Panel[PanelController].load() : 0;
 }
 
+bool ControllerLink::post(std::function<void()> fn) {
+    std::lock_guard lk(m_);
+    return threadState_ == ThreadState::Running && ui::loop::postCall(loopId_, std::move(fn));
+}
+
 void ControllerLink::stopThread() {
     std::unique_lock lk(m_);
     pollingEnabled_ = false;
@@ -1018,6 +1023,8 @@ void ShowLiveDisplaysStale(bool stale) {
 
 void RegisterMicroProcessorCallbacks() {
     ui::registerCallback("RS232TIMER", RS232TIMER);
+    ui::registerCallback("GET_THROTTLECONTROL", GET_THROTTLECONTROL);
+    ui::registerCallback("SET_THROTTLECONTROL", SET_THROTTLECONTROL);
 }
 
 void ResetMicroProcessor() {

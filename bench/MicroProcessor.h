@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -142,6 +143,10 @@ class ControllerLink {
     void stopThread();
     // The thread's function.
     void threadMain();
+    // Runs fn in the thread's loop, after what is queued there; false (fn dropped) while the
+    // thread is not running. The main thread's longer exchanges go this way so that the
+    // screen never waits on the controller.
+    bool post(std::function<void()> fn);
     // Whether the thread asks for real-time scheduling (on unless a benchmark compares).
     void setRealtimeWanted(bool wanted) { realtimeWanted_ = wanted; }
     bool realtimeGranted() const { return realtimeGranted_; }

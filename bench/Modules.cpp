@@ -71,7 +71,7 @@ constexpr BenchModule kModules[] = {
     {"ControlModes",      RegisterControlModesCallbacks,      ResetControlModes},
     {"DisplayUnits",      RegisterDisplayUnitsCallbacks,      ResetDisplayUnits},
     {"TorqueControl",     RegisterTorqueControlCallbacks,     ResetTorqueControl},
-    {"PIDSettings",       nullptr,                            ResetPIDSettings},
+    {"PIDSettings",       RegisterPIDSettingsCallbacks,       ResetPIDSettings},
     {"Throttle",          RegisterThrottleCallbacks,          ResetThrottle},
     {"Warnings",          RegisterWarningsCallbacks,          ResetWarnings},
     {"StripChart",        RegisterStripChartCallbacks,        ResetStripChart},
@@ -81,7 +81,7 @@ constexpr BenchModule kModules[] = {
     {"Hydraulic",         RegisterHydraulicCallbacks,         ResetHydraulic},
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings
-    {"ver1sett",          nullptr,                            ResetSettingsDialog},
+    {"ver1sett",          RegisterSettingsDialogCallbacks,    ResetSettingsDialog},
     {"SensorConfig",      nullptr,                            ResetSensorConfig},
     // the curve in memory and the test programs that fill it
     {"CurveRecord",       nullptr,                            ResetCurveRecord},

@@ -1,12 +1,22 @@
-// The PID records and PID.ini, their file.
+// The PID records and PID.ini, their file; the PID dialog and its exchanges with the controller.
 
 #include "bench/PIDSettings.h"
 
+#include "bench/MicroProcessor.h"
 #include "bench/Record.h"
+#include "bench/panels/pid.h"
 #include "bench/vermFIO.h"
+#include "platform/clock/clock.h"
+#include "platform/core/convert.h"
 #include "platform/ini/ini.h"
+#include "platform/ui/ui.h"
+#include "settings/PasswordFile.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 PIDSettings PID;
@@ -104,4 +114,246 @@ bool TorquePidUsable() {
 void ResetPIDSettings() {
     ResetRecord(PID);
     ResetRecord(PID_Nm);
+    pid_ph = 0;
+}
+
+// ---- the controller's own parameters ----
+
+int ParsePIDReply(std::string_view reply, PIDParameters& values) {
+    static constexpr const char* kTags[kPidParameterCount] = {"",   "P",   "I",   "D", "N", "DB",
+                                                              "CR", "ICR", "DCR", "F", "M"};
+    if (reply.empty()) return 0;
+    const char* pos = reply.data() + 1;
+    const char* end = reply.data() + reply.size();
+    for (int k = 0; k < kPidParameterCount; ++k) {
+        const std::string_view tag = kTags[k];
+        if (static_cast<std::size_t>(end - pos) < tag.size() ||
+            std::string_view(pos, tag.size()) != tag)
+            return k;
+        pos += tag.size();
+        if (pos < end && *pos == '+') ++pos;
+        int v = 0;
+        const auto r = std::from_chars(pos, end, v);
+        if (r.ec != std::errc()) return k;
+        values[k] = v;
+        pos = r.ptr;
+    }
+    return kPidParameterCount;
+}
+
+bool BuildPIDSendText(const PIDParameters& v, char (&text)[kPidSendTextSize]) {
+    const int n = std::snprintf(text, sizeof text, "%dp%di%dd%dn%db%dc%df%dt%ds%dm%d#",
+                                v[kPidLeadValue], v[kPidPValue], v[kPidIValue], v[kPidDValue],
+                                v[kPidNValue], v[kPidDBValue], v[kPidCRValue], v[kPidFValue],
+                                v[kPidICRValue], v[kPidDCRValue], v[kPidMValue]);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) {
+        text[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+// ---- the PID dialog ----
+
+std::atomic<int> pid_ph{0};
+
+namespace {
+
+constexpr const char* kPidPanelFile = "pid.uir";
+
+// The parameters' controls in the reply's order.
+constexpr int kParameterControls[kPidParameterCount] = {
+    kPidLead, kPidP, kPidI, kPidD, kPidN, kPidDB, kPidCR, kPidICR, kPidDCR, kPidF, kPidM};
+// The controller group, dimmed while the controller's own loop is off.
+constexpr int kControllerGroup[] = {kPidP,  kPidD,        kPidI,          kPidN,         kPidDB,
+                                    kPidCR, kPidICR,      kPidDCR,        kPidLead,      kPidF,
+                                    kPidM,  kPidReadLamp, kPidReadButton, kPidSendButton};
+
+std::atomic<bool> exchangeRunning{false};
+
+void Status(const std::string& text) {
+    ui::setCtrlVal(pid_ph, kPidStatus, text);
+}
+
+// Communication thread, polling paused: 'p' and the reply into the dialog.
+void ReadBack(lnk::ByteLink& port) {
+    clk::delay(0.5);
+    port.flushOutput();
+    port.flushInput();
+    port.writeByte('p');
+    clk::delay(0.5);
+    // The reply has no end mark: what has come once the line stays quiet is the reply. Its
+    // first byte gets a second (a pseudo-terminal or a busy machine may lag behind the wait).
+    char reply[kPidReplyMax + 1] = {};
+    std::size_t got = port.read(reply, 1, 1.0);
+    while (got > 0 && got <= kPidReplyMax && port.read(reply + got, 1, 0.05) == 1)
+        ++got;
+    if (got > kPidReplyMax) {
+        port.flushInput();
+        Status(conv::format("The controller's reply is longer than %d characters: not read",
+                            kPidReplyMax));
+        return;
+    }
+    const std::string text(reply, got);
+    const int panel = pid_ph;
+    ui::setCtrlVal(panel, kPidReply, text);
+    PIDParameters values = {};
+    const int parsed = ParsePIDReply(text, values);
+    for (int k = 0; k < parsed; ++k)
+        ui::setCtrlVal(panel, kParameterControls[k], values[k]);
+    ui::setCtrlVal(panel, kPidChanged, 0);
+}
+
+// Runs an exchange on the communication thread; one at a time, only with the port in use.
+bool RunExchange(std::function<void(lnk::ByteLink&)> exchange) {
+    if (ComStatus == 0 || exchangeRunning.exchange(true)) return false;
+    const bool posted = PICLink.post([exchange = std::move(exchange)] {
+        {
+            PICExchange ex;
+            exchange(ex.port());
+        }
+        exchangeRunning = false;
+    });
+    if (!posted) exchangeRunning = false;
+    return posted;
+}
+
+void ShowTorqueSettings(int p) {
+    ui::setCtrlVal(p, kPidPFactor, PID_Nm.PFactor.load());
+    ui::setCtrlVal(p, kPidDFactor, PID_Nm.DFactor.load());
+    ui::setCtrlVal(p, kPidIFactor, PID_Nm.IFactor.load());
+    ui::setCtrlVal(p, kPidTolerance, PID_Nm.Tolerance.load());
+    ui::setCtrlVal(p, kPidDeler, PID_Nm.Deler.load());
+    ui::setCtrlVal(p, kPidStartVoltage, PID_Nm.StartVoltage.load());
+    ui::setCtrlVal(p, kPidTime, PID_Nm.TimeSetting.load());
+    ui::setCtrlVal(p, kPidDisable, PID.Disable != 0 ? 1 : 0);
+    ui::setCtrlVal(p, kPidOutputRatio, PID.OutputRatio.load());
+}
+
+double Number(int panel, int control) {
+    double v = 0.0;
+    ui::getCtrlVal(panel, control, v);
+    return v;
+}
+
+bool SaveTorqueSettings(int p) {
+    PID_Nm.PFactor = Number(p, kPidPFactor);
+    PID_Nm.DFactor = Number(p, kPidDFactor);
+    PID_Nm.IFactor = Number(p, kPidIFactor);
+    PID_Nm.Tolerance = Number(p, kPidTolerance);
+    PID_Nm.Deler = Number(p, kPidDeler);
+    PID_Nm.StartVoltage = Number(p, kPidStartVoltage);
+    PID_Nm.TimeSetting = conv::toInt<int>(Number(p, kPidTime));
+    if (WritePIDSettings()) return true;
+    ReportNotSaved(kPIDFile, "The PID settings are");
+    return false;
+}
+
+void OpenPidDialog() {
+    if (pid_ph <= 0) {
+        const int p = ui::loadPanel(0, kPidPanelFile, kPidPanel);
+        if (p <= 0) {
+            ui::messagePopup("", "Cannot find panel or file to load!");
+            return;
+        }
+        pid_ph = p;
+        ApplyLanguageLabels({.panels = {p}});
+    }
+    ReadPIDSettings();
+    GET_PID(pid_ph, kPidReadButton, ui::EVENT_COMMIT, nullptr, 0, 0);
+    ShowTorqueSettings(pid_ph);
+    PID.Disable != 0 ? PID_Controls_Dimmed() : PID_Controls_Enabled();
+    ui::displayPanel(pid_ph);
+}
+
+} // namespace
+
+bool PIDExchangeRunning() {
+    return exchangeRunning;
+}
+
+int PIDSETT(int, int, void*, int) {
+    SettingsPasswordCheck(OpenPidDialog);
+    return 0;
+}
+
+int GET_PID(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_COMMIT) RunExchange(ReadBack);
+    return 0;
+}
+
+int SEND_PID(int panel, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT || ComStatus == 0 || exchangeRunning) return 0;
+    PIDParameters values = {};
+    for (int k = 0; k < kPidParameterCount; ++k)
+        ui::getCtrlVal(panel, kParameterControls[k], values[k]);
+    char text[kPidSendTextSize];
+    if (!BuildPIDSendText(values, text)) {
+        Status("The parameters make a text longer than 79 characters: not sent");
+        return 0;
+    }
+    PID_Nm.StartVoltage = values[kPidMValue] * 5.0 / 1023.0;
+    ui::setCtrlVal(panel, kPidStartVoltage, PID_Nm.StartVoltage.load());
+    RunExchange([sent = std::string(text)](lnk::ByteLink& port) {
+        clk::delay(0.1);
+        port.flushOutput();
+        port.flushInput();
+        port.writeByte('P');
+        clk::delay(0.1);
+        Status(conv::format("Programming... %d chars", static_cast<int>(sent.size())));
+        for (char c : sent) {
+            port.writeByte(static_cast<unsigned char>(c));
+            clk::delay(0.03);
+        }
+        Status("Programming done!");
+        clk::delay(0.1);
+        Status("Reading Settings...");
+        ReadBack(port);
+        Status("");
+    });
+    return 0;
+}
+
+int PID_DISABLE(int panel, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT) return 0;
+    int disable = 0;
+    ui::getCtrlVal(panel, kPidDisable, disable);
+    PID.Disable = disable;
+    PID.OutputRatio = Number(panel, kPidOutputRatio);
+    disable == 0 ? PID_Controls_Enabled() : PID_Controls_Dimmed();
+    return 0;
+}
+
+void PID_Controls_Dimmed() {
+    for (int c : kControllerGroup)
+        ui::setCtrlAttribute(pid_ph, c, ui::ATTR_DIMMED, 1);
+    ui::setCtrlAttribute(pid_ph, kPidOutputRatio, ui::ATTR_DIMMED, 0);
+}
+
+void PID_Controls_Enabled() {
+    for (int c : kControllerGroup)
+        ui::setCtrlAttribute(pid_ph, c, ui::ATTR_DIMMED, 0);
+    ui::setCtrlAttribute(pid_ph, kPidOutputRatio, ui::ATTR_DIMMED, 1);
+}
+
+int APPLY_BUTTON(int panel, int, int event, void*, int, int) {
+    if (event == ui::EVENT_COMMIT) SaveTorqueSettings(panel);
+    return 0;
+}
+
+int CLOSEPIDSET(int panel, int, int event, void*, int, int) {
+    if (event != ui::EVENT_COMMIT || exchangeRunning) return 0;
+    if (!SaveTorqueSettings(panel)) return 0;
+    ui::discardPanel(panel);
+    pid_ph = 0;
+    return 0;
+}
+
+void RegisterPIDSettingsCallbacks() {
+    ui::registerCallback("PIDSETT", PIDSETT);
+    ui::registerCallback("GET_PID", GET_PID);
+    ui::registerCallback("SEND_PID", SEND_PID);
+    ui::registerCallback("PID_DISABLE", PID_DISABLE);
+    ui::registerCallback("APPLY_BUTTON", APPLY_BUTTON);
+    ui::registerCallback("CLOSEPIDSET", CLOSEPIDSET);
 }

@@ -5,6 +5,7 @@
 // them on the communication thread, so every field is atomic.
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,60 @@ bool TorquePidUsable();
 // file cut short); empty when they can.
 std::string PIDFileProblem(std::string_view bytes, std::string_view delivered);
 
-// Both PID records back to all 0, as before PID.ini is read.
+// ---- the controller's own parameters ----
+
+// The eleven parameters of the controller's speed loop, in the order its reply lists them.
+enum PIDParameter {
+    kPidLeadValue,
+    kPidPValue,
+    kPidIValue,
+    kPidDValue,
+    kPidNValue,
+    kPidDBValue,
+    kPidCRValue,
+    kPidICRValue,
+    kPidDCRValue,
+    kPidFValue,
+    kPidMValue,
+    kPidParameterCount
+};
+using PIDParameters = int[kPidParameterCount];
+
+// The longest reply to 'p' that is read; a longer one is not read at all.
+constexpr int kPidReplyMax = 100;
+// The send text's buffer: 79 characters and the terminating zero.
+constexpr std::size_t kPidSendTextSize = 80;
+
+// Parses a reply to 'p': its first character skipped, then the values after their tags
+// ("1P20I40D0N1DB2CR0ICR0DCR0F0M0"). Fills the parameters in order up to the first that does
+// not match and returns how many it filled.
+int ParsePIDReply(std::string_view reply, PIDParameters& values);
+// The text sent after 'P' ("%dp%di%dd%dn%db%dc%df%dt%ds%dm%d#": F before ICR and DCR). False
+// when it would not fit in 79 characters: then nothing may be sent.
+bool BuildPIDSendText(const PIDParameters& values, char (&text)[kPidSendTextSize]);
+
+// ---- the PID dialog ("pid.uir" panel 1) ----
+
+extern std::atomic<int> pid_ph; // the dialog, 0 while closed
+
+// Main-menu item Settings > PID settings.
+int PIDSETT(int menuBar, int menuItem, void* callbackData, int panel);
+// The exchanges run on the communication thread, which owns the port; both return at once and
+// show their outcome on the dialog.
+int GET_PID(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int SEND_PID(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int PID_DISABLE(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+int APPLY_BUTTON(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+int CLOSEPIDSET(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+void PID_Controls_Dimmed();
+void PID_Controls_Enabled();
+// True while an exchange with the controller runs (tests wait for its end).
+bool PIDExchangeRunning();
+
+// Both PID records back to all 0, as before PID.ini is read, and the dialog closed.
 void ResetPIDSettings();
+// Registers the callbacks its panel file and the main menu name.
+void RegisterPIDSettingsCallbacks();

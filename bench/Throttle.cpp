@@ -41,8 +41,6 @@ char Popup4_txt1[kThrottleTextSize] = "The throttle is calibrated.";
 char ThrCalibRefused_title[kThrottleTextSize] = "Throttle calibration refused";
 char ThrCalibRefused_txt1[kThrottleTextSize] =
     "Closed and open sensor voltages are less than 0.1 V apart; the old calibration is kept.";
-char ThrCalibSaveFailed_txt1[kThrottleTextSize] =
-    "The throttle calibration could not be stored in tolv.cfg.";
 
 namespace {
 
@@ -76,13 +74,13 @@ double ActuatorLimit(double volts) {
     return std::isfinite(volts) ? std::clamp(volts, 0.0, kMaxActuatorVolts) : 0.0;
 }
 
-// Keeps a calibration in memory and in tolv.cfg, and says so when the file would not take it.
+// A calibration changes memory only: the settings dialog's OK stores it with every other
+// setting in one rewrite of tolv.cfg, and its Cancel puts the old one back.
 void StoreCalibration(double sensorMin, double sensorMax, double ctrlMin, double ctrlMax) {
     Throttle.MinimumValue = sensorMin;
     Throttle.MaximumValue = sensorMax;
     Throttle.CtrlMinVoltage = ctrlMin;
     Throttle.CtrlMaxVoltage = ctrlMax;
-    if (!WriteThrottleCalibration()) ShowMessage(Popup2_title, ThrCalibSaveFailed_txt1);
 }
 
 } // namespace
@@ -169,7 +167,6 @@ void BenamingenThrottCalib() {
         LangBuffer("POPUP4_THRCALIB_txt1", Popup4_txt1),
         LangBuffer("THRCALIB_REFUSED_Title", ThrCalibRefused_title),
         LangBuffer("THRCALIB_REFUSED_txt1", ThrCalibRefused_txt1),
-        LangBuffer("THRCALIB_SAVEFAIL_txt1", ThrCalibSaveFailed_txt1),
     };
     FillLabels(kLangLimit109, texts);
 }
@@ -225,15 +222,6 @@ bool WarnIfSpeedWordsReachThrottleWords() {
                   top, lowest, firstRpm);
     ShowMessage("Speed pulses", text);
     return true;
-}
-
-bool WriteThrottleCalibration() {
-    return UpdateConfigFile(ini::Order::File, [](ini::Store& s) {
-        s.putDouble(kConfigSection, "Throttle Minimum Value", Throttle.MinimumValue);
-        s.putDouble(kConfigSection, "Throttle Maximum Value", Throttle.MaximumValue);
-        s.putDouble(kConfigSection, "ThrottleCtrlMaxVoltage", Throttle.CtrlMaxVoltage);
-        s.putDouble(kConfigSection, "ThrottleCtrlMinVoltage", Throttle.CtrlMinVoltage);
-    });
 }
 
 void RegisterThrottleCallbacks() {

@@ -90,7 +90,6 @@ extern char Popup4_title[kThrottleTextSize];
 extern char Popup4_txt1[kThrottleTextSize];
 extern char ThrCalibRefused_title[kThrottleTextSize];
 extern char ThrCalibRefused_txt1[kThrottleTextSize];
-extern char ThrCalibSaveFailed_txt1[kThrottleTextSize];
 
 // Closed and open sensor volts closer than this cannot be told apart: the position reader
 // would divide by (almost) nothing.
@@ -100,13 +99,12 @@ constexpr double kMaxActuatorVolts = 5.0;
 
 void BenamingenThrottCalib();
 // Two-point calibration (commit): closed, then fully open, then the actuator's settings block.
+// Both change memory only; the settings dialog's OK stores them.
 int CALIBRATETHROTTLE(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
 // Factory calibration values (commit).
 int DEFAULTTHOTTLE(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
-// Stores the four calibration keys in tolv.cfg; false when the file could not be written.
-bool WriteThrottleCalibration();
 
 // The throttle record and the control state back to their start-up values.
 void ResetThrottle();

@@ -56,3 +56,7 @@ std::string PasswordFileProblem(std::string_view scrambled) {
     }
     return "it holds no password (it is not the scrambled text the program writes)";
 }
+
+void SettingsPasswordCheck(void (*granted)()) {
+    if (granted != nullptr) granted();
+}

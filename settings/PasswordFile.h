@@ -18,3 +18,8 @@ void UnscrambleBytes(std::string& bytes);
 // Why the scrambled bytes are no password file (they do not unscramble to a text holding the
 // word "PASSWORD"); empty when they are one.
 std::string PasswordFileProblem(std::string_view scrambled);
+
+// The settings password's check in front of the settings dialog and the PID settings: calls
+// `granted` once the operator is let through. The password panel is not built yet, so it asks
+// nothing and lets everyone through at once.
+void SettingsPasswordCheck(void (*granted)());

@@ -13,14 +13,17 @@
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
+#include "bench/panels/pid.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
+#include "bench/panels/vermb4.h"
 #include "bench/panels/vermb5.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
+#include "settings/ver1sett.h"
 #include "sim/simulator.h"
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
@@ -108,14 +111,29 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panelHandleAboutQVM, kAboutOk);
              return open && panelHandleAboutQVM == 0;
          }},
-        {kMenuSetPoints, "settings dialog: behind the settings password"},
+        {kMenuSetPoints, nullptr,
+         [&] {
+             const int panel = panelHandleVermSett;
+             const bool open = panel > 0 && shown(panel) && dimmed(kMenuSettings);
+             press(panel, kSettCancelButton);
+             return open && panelHandleVermSett == 0 && !dimmed(kMenuSettings);
+         }},
         {kMenuCalibrate, nullptr,
          [&] {
              const bool open = CalibrationPanel > 0 && shown(CalibrationPanel);
              press(CalibrationPanel, kCalCancelButton);
              return open && CalibrationPanel == 0;
          }},
-        {kMenuPID, "controller PID settings: behind the settings password"},
+        {kMenuPID, nullptr,
+         [&] {
+             const int panel = pid_ph;
+             const bool open = panel > 0 && shown(panel);
+             // Opening reads the controller's parameters back on the communication thread.
+             for (int i = 0; i < 50 && PIDExchangeRunning(); ++i)
+                 advance(0.1);
+             press(panel, kPidCloseButton);
+             return open && pid_ph == 0;
+         }},
         {kMenuLangDutch, nullptr,
          [&] {
              return checked(kMenuLangDutch) && title(vermbpanl) == "Pervalintor motorvermogensbank";
@@ -399,7 +417,7 @@ TEST_F(AutoTestMenus, DuringTheTestOnlyItsStopItemAndTheUnaffectedItemsAreLive) 
 // The switch relabels the main screen, the menu and every open window, moves the check mark
 // and stores the choice; the next start comes up in it.
 TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
-    configure({{"AllowHumidityPress", "1"}});
+    configure({{"AllowHumidityPress", "1"}, {"RPMcontroller", "0"}});
     std::string stored, humidityTitle, recorderLabel, settingsMenu;
     std::vector<bool> marks;
     bool pidDimmed = false;
@@ -424,7 +442,7 @@ TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
     EXPECT_EQ(humidityTitle, "Luftdruck und Luftfeuchtigkeit");
     EXPECT_EQ(recorderLabel, "Aufnahme");
     EXPECT_EQ(settingsMenu, "Einstellungen");
-    EXPECT_TRUE(pidDimmed) << "the PID item stays dimmed through the relabelling";
+    EXPECT_TRUE(pidDimmed) << "the PID item switched off stays dimmed through the relabelling";
 
     // The next start.
     std::string title;

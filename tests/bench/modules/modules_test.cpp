@@ -23,6 +23,8 @@ namespace {
 // Names the panel files bind whose feature is not built yet. A feature that lands adds its
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 const std::set<std::string> kNotBuilt = {
+    "CHANGEPWDSETT",
+    "CONFIG_WATERFLOWSENS",
     "CURVE_EDIT",
     "EDITRUNDUURTEST",
     "ENERGY_FLOW",
@@ -32,10 +34,10 @@ const std::set<std::string> kNotBuilt = {
     "FuelConsumption",
     "HeatBalance",
     "LOG_VIEW",
-    "PIDSETT",
+    "MODBUSBUT",
+    "PT100SETT",
     "Quorix1000",
     "RUN_DURATIONLOADTEST",
-    "SetPoints",
     "ViewTables",
     "ViewTemperatures1",
 };

@@ -7,8 +7,11 @@
 #include "bench/CalibrationWizard.h"
 #include "bench/EngineInfo.h"
 #include "bench/MainMenu.h"
+#include "bench/PIDSettings.h"
 #include "bench/Warnings.h"
+#include "bench/panels/pid.h"
 #include "bench/panels/vermb1.h"
+#include "bench/panels/vermb4.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
@@ -16,6 +19,7 @@
 #include "platform/qt/qtgui.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui/ui.h"
+#include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
 
@@ -121,6 +125,10 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
              ui::getPanelHandleFromTabPage(p, kRepTab, 2, Tab3);
              With(ReportPanelHandle, p, BenamingenTestReport);
          }},
+        {{"vermb4", kSettingsPanel},
+         [](int p) { With(panelHandleVermSett, p, BenamingenSettings); }},
+        {{"pid", kPidPanel},
+         [](int p) { With(pid_ph, p, [p] { ApplyLanguageLabels({.panels = {p}}); }); }},
         {{"Warnings", 2},
          [](int p) { With(panelHandleTempHWarning, p, [] { BenamingenBrakeTemp(120, 80); }); }},
         {{"Warnings", 3}, [](int p) { With(cooltemphighpanel, p, BenamingenCoollantTemp); }},
@@ -130,12 +138,14 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
     return fillers;
 }
 
-// Print pages stay at their paper size; the report window's pages are checked inside it.
-bool OnPaper(const std::string& file, int number) {
-    return file == "vermb7" && (number == 1 || number == 2);
+// Print pages stay at their paper size, and the settings dialog at the size its file gives it;
+// the pages of the report window and of the settings dialog are checked inside them.
+bool Unscaled(const std::string& file, int number) {
+    return (file == "vermb7" && (number == 1 || number == 2)) ||
+           (file == "vermb4" && number == kSettingsPanel);
 }
 bool TabPage(const std::string& file, int number) {
-    return file == "vermb7" && number >= 5;
+    return (file == "vermb7" && number >= 5) || (file == "vermb4" && number != kSettingsPanel);
 }
 
 std::vector<std::pair<std::string, int>> AllPanels() {
@@ -215,7 +225,7 @@ TEST_P(PanelLayout, TextsKeepClearOfEachOtherAndOfThePanelsEdges) {
             ui::setPanelAttribute(p, ui::ATTR_SCALE_CONTENTS_ON_RESIZE, 1);
             ui::setPanelAttribute(p, ui::ATTR_HEIGHT, screen.height() - 40);
             ui::setPanelAttribute(p, ui::ATTR_WIDTH, (screen.height() - 40) * w0 / h0);
-        } else if (!OnPaper(file, number)) {
+        } else if (!Unscaled(file, number)) {
             myPanel.Scale = scale;
             ResizePanel(p, 1);
         }
@@ -223,12 +233,18 @@ TEST_P(PanelLayout, TextsKeepClearOfEachOtherAndOfThePanelsEdges) {
         ui::qt::processEvents(20);
         ui::qt::refreshNow();
         ExpectClear(p, where);
-        if (file == "vermb7" && number == kReportPanel)
-            for (int page = 0; page < 3; ++page) {
+        const auto pages = [&](int tab, int count) {
+            for (int page = 0; page < count; ++page) {
                 int handle = 0;
-                ui::getPanelHandleFromTabPage(p, kRepTab, page, handle);
+                ui::getPanelHandleFromTabPage(p, tab, page, handle);
+                ui::setCtrlVal(p, tab, page);
+                ui::qt::processEvents(5);
+                ui::qt::refreshNow();
                 ExpectClear(handle, where + " page " + std::to_string(page + 1));
             }
+        };
+        if (file == "vermb7" && number == kReportPanel) pages(kRepTab, 3);
+        if (file == "vermb4" && number == kSettingsPanel) pages(kSettTab, 7);
         ui::discardPanel(p);
         ui::qt::processEvents(5);
     }

@@ -3,10 +3,12 @@
 // kind than the code expects fails here instead of silently addressing the wrong thing.
 
 #include "bench/panels/Warnings.h"
+#include "bench/panels/pid.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
+#include "bench/panels/vermb4.h"
 #include "bench/panels/vermb5.h"
 #include "bench/panels/vermb7.h"
 
@@ -47,7 +49,8 @@ struct PanelFile {
 const std::vector<PanelFile>& AllFiles() {
     static const std::vector<PanelFile> files = {
         PANEL_FILE("vermb1", VERMB1),     PANEL_FILE("vermb2", VERMB2),
-        PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb5", VERMB5),
+        PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb4", VERMB4),
+        PANEL_FILE("pid", PID),           PANEL_FILE("vermb5", VERMB5),
         PANEL_FILE("vermb7", VERMB7),     PANEL_FILE("popups", POPUPS),
         PANEL_FILE("Warnings", WARNINGS),
     };

@@ -1,10 +1,13 @@
 // The throttle against the simulated bench: it follows a set point with each actuator kind, and
-// its position sensor is calibrated from the simulator's sensor, stored in tolv.cfg and read back;
+// its position sensor is calibrated from the simulator's sensor on the settings dialog, stored in
+// tolv.cfg with the dialog's OK and read back;
 // a calibration whose two points cannot be told apart is refused and changes nothing.
 
 #include "protect_fixture.h"
 
+#include "bench/panels/vermb4.h"
 #include "platform/ui/scripted.h"
+#include "settings/ver1sett.h"
 #include "support/wait.h"
 
 #include <cmath>
@@ -92,7 +95,16 @@ TEST_F(ThrottleSystem, CalibrationIsStoredAndReadBack) {
         }
     };
     sim("clear");
-    whileTicking([] { CALIBRATETHROTTLE(0, 0, ui::EVENT_COMMIT, nullptr, 0, 0); });
+    // From the settings dialog's button; the file takes it with the dialog's OK.
+    const std::string before = fileText("tolv.cfg");
+    displayVermSett();
+    const int gen = SettingsPage("GEN");
+    ASSERT_GT(gen, 0);
+    whileTicking(
+        [gen] { CALIBRATETHROTTLE(gen, kGenCalibrateThrottle, ui::EVENT_COMMIT, nullptr, 0, 0); });
+    EXPECT_EQ(fileText("tolv.cfg"), before);
+    press(panelHandleVermSett, kSettOkButton);
+    ASSERT_EQ(panelHandleVermSett, 0);
     ASSERT_EQ(front_->messages().size(), 3u);
     EXPECT_EQ(front_->messages()[2].title, Popup4_title);
     EXPECT_NEAR(Throttle.MinimumValue, 0.5, 0.002);

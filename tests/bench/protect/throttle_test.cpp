@@ -129,9 +129,10 @@ TEST_F(ThrottleSteps, FactoryValuesWithoutTheControllerLeaveTheActuatorAlone) {
     EXPECT_EQ(Throttle.CtrlMinVoltage, 1.0);
     EXPECT_EQ(Throttle.CtrlMaxVoltage, 4.0);
     EXPECT_EQ(Program.ThrottlePending, 0);
+    // Memory only: the settings dialog's OK stores it.
     double stored = 0.0;
     ReadSingleSett("Throttle Maximum Value", &stored);
-    EXPECT_EQ(stored, 5.003);
+    EXPECT_EQ(stored, 4.5);
 }
 
 TEST_F(ThrottleSteps, BrakeDownClosesTheThrottleFirstThenRampsToExactlyFourPointNineVolts) {
