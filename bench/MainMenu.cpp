@@ -116,6 +116,7 @@ void DimUnbuiltItems() {
 // the stored choice, so this runs after it has been stored.
 void RelabelOpenPanels() {
     if (Hum_BaroPanel != 0) BenamingenHumBaroPanel();
+    if (panelPLTTempScrn != 0) BenamingenTempVwScreen();
 }
 
 struct Language {

@@ -38,7 +38,6 @@ const std::set<std::string> kNotBuilt = {
     "RUN_DURATIONLOADTEST",
     "SetPoints",
     "ViewTables",
-    "ViewTemperatures1",
 };
 
 enum class Kind { Panel, Control, MenuItem };
