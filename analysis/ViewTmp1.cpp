@@ -422,12 +422,9 @@ double& TempLogField(TempLogRecord& r, int field) {
 std::string FormatTempLogLine(const TempLogRecord& r, std::string_view timeOfDay) {
     std::string line = ";";
     TempLogRecord copy = r;
-    char buf[64];
-    for (int f = 1; f <= kTempLogFields; ++f) {
-        const int n = std::snprintf(buf, sizeof buf, "%.2f;", TempLogField(copy, f));
-        line.append(buf,
-                    n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
-    }
+    // Whole, however long: a value beyond any buffer still ends in its own ';'.
+    for (int f = 1; f <= kTempLogFields; ++f)
+        line += conv::format("%.2f;", TempLogField(copy, f));
     line.append(timeOfDay);
     line.push_back(';');
     return line;

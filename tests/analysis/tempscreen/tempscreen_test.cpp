@@ -66,6 +66,19 @@ TEST(TempLog, WrittenLineReadsBackToItsValues) {
         EXPECT_DOUBLE_EQ(TempLogField(back, f), TempLogField(r, f)) << f;
 }
 
+// A value too long for any field still ends in its own separator: the fields after it keep
+// their places.
+TEST(TempLog, AHugeValueLeavesTheOtherFieldsInPlace) {
+    TempLogRecord r;
+    r.Rpm = 3e64;
+    r.Nm = 37.85;
+    fs::TableReader reader(TempLogFormat());
+    const std::string line = FormatTempLogLine(r, "08:00:00");
+    reader.openText(line);
+    ASSERT_EQ(reader.next(), fs::Row::Ok);
+    EXPECT_DOUBLE_EQ(TempLogRecordOf(reader).Nm, 37.85);
+}
+
 // ---- snapshots ----
 
 TmpSnapshot Example() {
