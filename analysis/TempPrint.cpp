@@ -166,6 +166,9 @@ void Letterhead(int report) {
     ui::setCtrlVal(report, kRepAddress,
                    conv::format("%s\n%s %s\n%s", Company.Address, Company.ZipCode, Company.City,
                                 Company.Country));
+    Cell(report, kRepContactTable, 1, kLabel, PhoneTxt.empty() ? "Phone" : PhoneTxt);
+    Cell(report, kRepContactTable, 2, kLabel, FaxTxt.empty() ? "Fax" : FaxTxt);
+    Cell(report, kRepContactTable, 3, kLabel, "E-mail");
     Cell(report, kRepContactTable, 1, kValue, Company.Phone);
     Cell(report, kRepContactTable, 2, kValue, Company.Fax);
     Cell(report, kRepContactTable, 3, kValue,
