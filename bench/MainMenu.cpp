@@ -4,6 +4,7 @@
 #include "bench/MainMenu.h"
 
 #include "analysis/HumBaro.h"
+#include "analysis/ViewTmp1.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -40,6 +41,7 @@ constexpr const char* kPulsesValue = "Pulses per 360 degrees";
 // the stored choice, so this runs after it has been stored.
 void RelabelOpenPanels() {
     if (Hum_BaroPanel != 0) BenamingenHumBaroPanel();
+    if (panelPLTTempScrn != 0) BenamingenTempVwScreen();
 }
 
 struct Language {

@@ -63,9 +63,10 @@ struct TickCounters {
 };
 TickCounters Counters;
 
-// While the temperature screen replays or pauses a log, the main meters show what it shows.
-bool TemperatureLogReplaying() {
-    return TMPPlaying != 0 || TMPPause != 0;
+// While a strip-chart recording or the temperature screen's log plays back, the main meters show
+// it; the tick still measures, computes the power and protects.
+bool MetersShowPlayback() {
+    return RecPlaying != 0 || TemperatureReplayOwnsMeters();
 }
 
 double Read(void (*reader)(double*)) {
@@ -188,12 +189,12 @@ void HydraulicPumpValues() {
     ui::setCtrlVal(panel, kPumpEfficiency, Hydr.HydrEfficiency.load());
 }
 
-// 11: meters and power. While a recording plays back the meters show it, and the power is
-// still the bench's.
+// 11: meters and power. While a recording or a log plays back the meters show it, and the power
+// is still the bench's.
 void MainDisplaysAndPower() {
     const double rpm = TickRpm;
     const double ratio = TickRatio();
-    const bool meters = RecPlaying == 0;
+    const bool meters = !MetersShowPlayback();
     const double torque = TickTorque / ratio * NM_TO_FTLBS_Factor;
     if (meters) {
         ui::setCtrlVal(vermbpanl, kMainSpeedMeter, rpm);
@@ -246,7 +247,8 @@ void RemoteThrottleButtons() {
 // The brake slider is the recording's while it plays back (unless it is the brake's set point);
 // the live sample and the chart row are kept all the same.
 void ShowBrakeSlider(double percent) {
-    if (!PlaybackOwnsBrakeSlider()) ui::setCtrlVal(vermbpanl, kMainBrakeSlider, percent);
+    if (!PlaybackOwnsBrakeSlider() && !TemperatureReplayOwnsBrakeSlider())
+        ui::setCtrlVal(vermbpanl, kMainBrakeSlider, percent);
 }
 
 void ShowBrakeOutput(double volts) {
@@ -270,7 +272,7 @@ void BrakeDisplay() {
         }
         if (Nm_ControlOnOff == 1) ShowBrakeOutput(BrakeVolts);
     }
-    if (RecPlaying == 0) ui::setCtrlVal(vermbpanl, kMainThrottlePosition, throttlepos * 10.0);
+    if (!MetersShowPlayback()) ui::setCtrlVal(vermbpanl, kMainThrottlePosition, throttlepos * 10.0);
 }
 
 // 19: the recorder's samples: while recording at the sample index, which moves on until the
@@ -316,22 +318,6 @@ void ExhaustTemperatures() {
     if (RS232onoffA == 1) TickExhaust2 = Read(GetExhaust2Temp);
     Auxtemp = Read(GetAuxtemp);
     if (Panel[PanelEngineRpmLambda] != 0) TickExhaust2 = Engine.AFR.load();
-}
-
-// 27: the temperature screen's step, and its print screen once after F1.
-void TemperatureScreen() {
-    if (Temp1Meas != 1) return;
-    const double ratio = TickRatio();
-    const double v[13] = {
-        TickRpm,       TickTorque / ratio, TickPower,        TickCoolant,     TickOilTemp,
-        Auxtemp,       TickManifold,       TickExhaustPress, TickOilPressure, throttlepos,
-        TickRemotePot, TickExhaust1,       TickExhaust2};
-    DisplayPltValues(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                     v[12]);
-    if (F1TempPrn == 1) {
-        F1TempPrn = 0;
-        PrintPltValues(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
-    }
 }
 
 // 28: the channels that only the controller has.
@@ -402,7 +388,7 @@ void MeasurementTick() {
     StandstillReferences();                                                       // 8
     TorqueChain();                                                                // 9
     if (TickRpm < 10.0) TickRpm = 0.01;                                           // 10
-    if (!TemperatureLogReplaying()) MainDisplaysAndPower();                       // 11
+    MainDisplaysAndPower();                                                       // 11
     if (pwrcrvlogpanel != 0)                                                      // 12
         SuperViseSemiAutoRPM(TickRpm, TickTorque / ratio, TickPower, TickCoolant, TickOilPressure);
     TickRemotePot = Read(GetRemotepot); // 13
@@ -416,9 +402,9 @@ void MeasurementTick() {
     StripRow[1] = PercentOfDial(TickPower, kWDial);
     StripRow[2] = PercentOfDial(TickRpm, RPMDial);
     StripRow[3] = throttlepos * kChartThrottleScale;
-    if (!TemperatureLogReplaying()) BrakeDisplay(); // 18
-    RecorderSamples();                              // 19
-    if (Program.TesterType == 5) {                  // 20
+    BrakeDisplay();                // 18
+    RecorderSamples();             // 19
+    if (Program.TesterType == 5) { // 20
         if (Program.CoverOpen == 1) ZQT480_WarningCoverOpen();
         if (Program.BrakeSwitchOpen == 1) ZQT480_BrakeSwitchOpen();
     }
@@ -434,19 +420,20 @@ void MeasurementTick() {
     }
     ExhaustTemperatures();                                       // 25
     UpdateHumBaroPanel();                                        // 26
-    TemperatureScreen();                                         // 27
     ControllerOnlyChannels();                                    // 28
     if (Panel[PanelEnergyRecorder] != 0) ProcessEnergyBalance(); // 29
     if (const int p = Panel[PanelHourMeter]; p != 0)             // 30
         ui::setCtrlVal(p, kHourMeterHours,
                        HoursMeter.Ticks / kTicksPerHour + HoursMeter.StoredHours);
-    PublishTickSample(); // the tick's line
-    // 31, from the line just published, so that the block holds this tick's values only.
+    // The tick's line; the TCP block (31) and the temperature screen (27) take their values from
+    // it, so that each holds this tick's values only.
+    const TickSample sample = PublishTickSample();
     if (TCPonof == 2) TCPSendToClientString(ESP);
     if (TCPonof == 3) TCPClientTick();
+    TemperatureScreenTick(sample);
 }
 
-void PublishTickSample() {
+TickSample PublishTickSample() {
     TickSample s;
     s.Engine = CopyEngineLine();
     const auto r = std::memory_order_relaxed;
@@ -470,6 +457,7 @@ void PublishTickSample() {
     for (int k = 0; k < kStripRowValues; ++k)
         s.StripRow[k] = StripRow[k].load(r);
     StoreTickSample(s);
+    return s;
 }
 
 int Measure(int, int, int event, void*, int, int) {

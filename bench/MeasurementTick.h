@@ -4,6 +4,8 @@
 // and open panel, protects engine and brake, feeds the strip chart and the second bench PC.
 // It runs on the communication thread, on timer control 11 of the communication panel.
 
+#include "bench/TickSample.h"
+
 #include <atomic>
 
 // ---- values of the tick, kept between ticks ----
@@ -52,8 +54,9 @@ void StoreBrakeSample(double value);
 // Torque in Nm that the brake of a bench model loses at the brake-shaft speed x (rpm); 0 for
 // models without a loss curve and at or below each model's threshold speed.
 double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset);
-// The tick's last step: the live record and the tick's values become the latest TickSample.
-void PublishTickSample();
+// The tick's last step: the live record and the tick's values become the latest TickSample,
+// which is also returned.
+TickSample PublishTickSample();
 // The tick's counters and kept values back to program start (tests).
 void ResetMeasurementTick();
 // Registers the callbacks its panel files name; the module list calls it at start-up.

@@ -5,6 +5,7 @@
 #include "bench/Modules.h"
 
 #include "analysis/HumBaro.h"
+#include "analysis/TempPrint.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
 #include "analysis/fuelcon.h"
@@ -96,7 +97,8 @@ constexpr BenchModule kModules[] = {
     {"TestReports",       RegisterTestReportCallbacks,        ResetTestReports},
     {"ReportPrint",       nullptr,                            ResetReportPrint},
     {"fuelcon",           nullptr,                            ResetFuelConsumption},
-    {"ViewTmp1",          nullptr,                            ResetTemperatureScreen},
+    {"ViewTmp1",          RegisterTemperatureScreenCallbacks, ResetTemperatureScreen},
+    {"TempPrint",         RegisterTempPrintCallbacks,         ResetTempPrint},
 };
 // clang-format on
 

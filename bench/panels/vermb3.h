@@ -1,6 +1,7 @@
 #pragma once
 // Numbers of the panels, menu bars, controls and menu items of the panel file "vermb3.uir"
-// (the barometer and humidity panel and the load-cell calibration wizard) that the code addresses.
+// (the barometer and humidity panel, the load-cell calibration wizard, the temperature and
+// pressure screen, its print screen and the motor report) that the code addresses.
 // Each table lists name, number and, for a control, its panel and kind; the panel-constants
 // test checks every entry against res/panels, so a number edited in one place fails there.
 
@@ -8,7 +9,10 @@
 
 #define VERMB3_PANELS(X)                                                                           \
     X(kHumBaroPanelNumber, 1)                                                                      \
-    X(kCalPanelNumber, 3)
+    X(kCalPanelNumber, 3)                                                                          \
+    X(kMotorReportPanel, 9)                                                                        \
+    X(kTempPrintPanel, 10)                                                                         \
+    X(kTempScreenPanel, 11)
 
 #define VERMB3_MENUBARS(X)
 
@@ -46,7 +50,87 @@
     X(kCalWeight3Volts, kCalPanelNumber, 22, numeric)                                              \
     X(kCalWeight3Torque, kCalPanelNumber, 23, numeric)                                             \
     X(kCalTimer, kCalPanelNumber, 24, timer)                                                       \
-    X(kCalIntroText, kCalPanelNumber, 25, textmsg)
+    X(kCalIntroText, kCalPanelNumber, 25, textmsg)                                                 \
+    X(kTmpCoolant, kTempScreenPanel, 2, numeric)                                                   \
+    X(kTmpAuxTemp, kTempScreenPanel, 3, numeric)                                                   \
+    X(kTmpOilTemp, kTempScreenPanel, 4, numeric)                                                   \
+    X(kTmpIntakeAir, kTempScreenPanel, 5, numeric)                                                 \
+    X(kTmpExhaust1, kTempScreenPanel, 6, numeric)                                                  \
+    X(kTmpExhaust2, kTempScreenPanel, 7, numeric)                                                  \
+    X(kTmpFuelTemp, kTempScreenPanel, 8, numeric)                                                  \
+    X(kTmpFuelWeight, kTempScreenPanel, 9, numeric)                                                \
+    X(kTmpWaterFlow, kTempScreenPanel, 10, numeric)                                                \
+    X(kTmpAirFlow, kTempScreenPanel, 11, numeric)                                                  \
+    X(kTmpOilPressure, kTempScreenPanel, 12, numeric)                                              \
+    X(kTmpManifold1, kTempScreenPanel, 13, numeric)                                                \
+    X(kTmpManifold2, kTempScreenPanel, 14, numeric)                                                \
+    X(kTmpSpeed, kTempScreenPanel, 15, numeric)                                                    \
+    X(kTmpTorque, kTempScreenPanel, 16, numeric)                                                   \
+    X(kTmpPower, kTempScreenPanel, 17, numeric)                                                    \
+    X(kTmpChart, kTempScreenPanel, 18, stripchart)                                                 \
+    X(kTmpOpen, kTempScreenPanel, 19, command)                                                     \
+    X(kTmpStop, kTempScreenPanel, 20, command)                                                     \
+    X(kTmpSave, kTempScreenPanel, 21, command)                                                     \
+    X(kTmpPause, kTempScreenPanel, 22, command)                                                    \
+    X(kTmpPlay, kTempScreenPanel, 23, command)                                                     \
+    X(kTmpRecord, kTempScreenPanel, 24, command)                                                   \
+    X(kTmpFastForward, kTempScreenPanel, 25, command)                                              \
+    X(kTmpFastBackward, kTempScreenPanel, 26, command)                                             \
+    X(kTmpPrint, kTempScreenPanel, 27, command)                                                    \
+    X(kTmpF1, kTempScreenPanel, 28, command)                                                       \
+    X(kTmpExitButton, kTempScreenPanel, 29, command)                                               \
+    X(kTmpInterval, kTempScreenPanel, 30, numeric)                                                 \
+    X(kTmpStatus, kTempScreenPanel, 31, textmsg)                                                   \
+    X(kTmpRecordLamp, kTempScreenPanel, 32, led)                                                   \
+    X(kTmpForwardLamp, kTempScreenPanel, 33, led)                                                  \
+    X(kTmpPlayLamp, kTempScreenPanel, 34, led)                                                     \
+    X(kTmpPauseLamp, kTempScreenPanel, 35, led)                                                    \
+    X(kTmpTorqueUnit, kTempScreenPanel, 36, textmsg)                                               \
+    X(kTmpPowerUnit, kTempScreenPanel, 37, textmsg)                                                \
+    X(kTmpPlayTimer, kTempScreenPanel, 54, timer)                                                  \
+    X(kTmpPlotTimer, kTempScreenPanel, 55, timer)                                                  \
+    X(kTmpLastTraceBox, kTempScreenPanel, 58, checkbox)                                            \
+    X(kTmpFirstTraceBox, kTempScreenPanel, 73, checkbox)                                           \
+    X(kTprSpeed, kTempPrintPanel, 2, numeric)                                                      \
+    X(kTprTorque, kTempPrintPanel, 3, numeric)                                                     \
+    X(kTprPower, kTempPrintPanel, 4, numeric)                                                      \
+    X(kTprCoolant, kTempPrintPanel, 5, numeric)                                                    \
+    X(kTprOilTemp, kTempPrintPanel, 6, numeric)                                                    \
+    X(kTprAuxTemp, kTempPrintPanel, 7, numeric)                                                    \
+    X(kTprExhaust1, kTempPrintPanel, 8, numeric)                                                   \
+    X(kTprExhaust2, kTempPrintPanel, 9, numeric)                                                   \
+    X(kTprHumidity, kTempPrintPanel, 10, numeric)                                                  \
+    X(kTprRoomTemp, kTempPrintPanel, 11, numeric)                                                  \
+    X(kTprBarometer, kTempPrintPanel, 12, numeric)                                                 \
+    X(kTprManifold1, kTempPrintPanel, 13, numeric)                                                 \
+    X(kTprManifold2, kTempPrintPanel, 14, numeric)                                                 \
+    X(kTprOilPressure, kTempPrintPanel, 15, numeric)                                               \
+    X(kTprThrottle, kTempPrintPanel, 16, numeric)                                                  \
+    X(kTprDate, kTempPrintPanel, 17, string)                                                       \
+    X(kTprTime, kTempPrintPanel, 18, string)                                                       \
+    X(kTprIdent, kTempPrintPanel, 19, string)                                                      \
+    X(kTprProject, kTempPrintPanel, 20, string)                                                    \
+    X(kTprClient, kTempPrintPanel, 21, string)                                                     \
+    X(kTprPrintButton, kTempPrintPanel, 22, command)                                               \
+    X(kTprSaveButton, kTempPrintPanel, 23, command)                                                \
+    X(kTprLoadButton, kTempPrintPanel, 24, command)                                                \
+    X(kTprCloseButton, kTempPrintPanel, 25, command)                                               \
+    X(kTprTorqueUnit, kTempPrintPanel, 26, textmsg)                                                \
+    X(kTprPowerUnit, kTempPrintPanel, 27, textmsg)                                                 \
+    X(kTprCompanyName, kTempPrintPanel, 28, textmsg)                                               \
+    X(kRepTitle, kMotorReportPanel, 2, textmsg)                                                    \
+    X(kRepClientCaption, kMotorReportPanel, 3, textmsg)                                            \
+    X(kRepDateTime, kMotorReportPanel, 4, textmsg)                                                 \
+    X(kRepLogo, kMotorReportPanel, 5, picture)                                                     \
+    X(kRepHeadPlaceholder, kMotorReportPanel, 6, decoration)                                       \
+    X(kRepClientName, kMotorReportPanel, 7, textmsg)                                               \
+    X(kRepDateTimeCaption, kMotorReportPanel, 8, textmsg)                                          \
+    X(kRepAddressCaption, kMotorReportPanel, 9, textmsg)                                           \
+    X(kRepContactTable, kMotorReportPanel, 10, table)                                              \
+    X(kRepMeasuredTable, kMotorReportPanel, 11, table)                                             \
+    X(kRepConditionsTable, kMotorReportPanel, 12, table)                                           \
+    X(kRepAddress, kMotorReportPanel, 15, textmsg)                                                 \
+    X(kRepAddressPlaceholder, kMotorReportPanel, 16, decoration)
 
 #define VERMB3_MENU_ITEMS(X)
 

@@ -5,6 +5,7 @@
 
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
+#include "analysis/ViewTmp1.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineInfo.h"
@@ -162,7 +163,15 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(Hum_BaroPanel, kHumCloseButton);
              return open && Hum_BaroPanel == 0;
          }},
-        {kMenuTemperatures, "temperature and pressure screen"},
+        {kMenuTemperatures, nullptr,
+         [&] {
+             // Start-up opened the screen; once closed, the item opens it again.
+             const bool open = panelPLTTempScrn > 0 && shown(panelPLTTempScrn);
+             press(panelPLTTempScrn, kTmpExitButton);
+             const bool closed = panelPLTTempScrn == 0 && Temp1Meas == 0;
+             pickMenu(bar(), kMenuTemperatures);
+             return open && closed && panelPLTTempScrn > 0 && Temp1Meas == 1;
+         }},
         {kMenuTables, "two-curve table viewer"},
         {kMenuLogViewer, "duration-log viewer"},
         {kMenuEngineName, nullptr,

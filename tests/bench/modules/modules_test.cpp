@@ -39,7 +39,6 @@ const std::set<std::string> kNotBuilt = {
     "Quorix1000",
     "RUN_DURATIONLOADTEST",
     "ViewTables",
-    "ViewTemperatures1",
 };
 
 enum class Kind { Panel, Control, MenuItem };

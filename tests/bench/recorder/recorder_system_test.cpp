@@ -3,6 +3,7 @@
 // back with the tape buttons, the file dialogs answered as the operator would; and the engine
 // protections acting on the bench while a recording plays back.
 
+#include "analysis/ViewTmp1.h"
 #include "bench/BenchState.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MainMenu.h"
@@ -12,6 +13,7 @@
 #include "bench/Warnings.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
+#include "bench/panels/vermb3.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ui/frontend.h"
@@ -163,6 +165,8 @@ TEST_F(RecorderProgram, RecordSaveClearOpenAndPlayBackGiveTheSameSamples) {
 TEST_F(RecorderProgram, PlaybackDrawsThrottleAndBrakeAsTheLiveChartDid) {
     double liveThrottle = 0, liveBrake = 0, playedThrottle = 0, playedBrake = 0;
     const int rc = runProgram([&] {
+        // The temperature screen that start-up opens holds the live chart still.
+        press(panelPLTTempScrn, kTmpExitButton);
         sim_->command("set rpm 3000");
         sim_->command("set throttle 80");
         sim_->command("set brake_volts 2");

@@ -146,7 +146,9 @@ TEST_F(Tick, RunningRelaySwitchesOncePerCrossingAndTheReferencesAreRetakenAfterA
     EXPECT_EQ(relayWords, (std::vector<int>{65049, 65048})); // relay codes 2 and 6
 }
 
-TEST_F(Tick, ReplayingATemperatureLogFreezesMetersPowerAndBrakeDisplay) {
+// The meters and the brake slider are the log's while it plays (or stands paused); the tick goes
+// on computing the power from the bench, and the recorder's live slot takes it.
+TEST_F(Tick, ReplayingATemperatureLogLeavesTheMetersButMeasuresThePower) {
     Program.TesterType = 3; // no brake loss
     Daq.TorqueVolts = LoadCellVolts(0.0);
     ticks(30);
@@ -154,24 +156,30 @@ TEST_F(Tick, ReplayingATemperatureLogFreezesMetersPowerAndBrakeDisplay) {
     Daq.FrameRpm = 3000.0;
     Daq.BrakeVolts = 2.0;
     ticks(40);
-    const double power = TickPower;
-    const double slider = num(vermbpanl, kMainBrakeSlider);
-    EXPECT_GT(slider, 0.0);
 
-    TMPPlaying = 1;
-    Daq.TorqueVolts = LoadCellVolts(80.0);
-    Daq.FrameRpm = 4000.0;
-    Daq.BrakeVolts = 4.0;
-    ticks(20);
-    EXPECT_DOUBLE_EQ(TickPower, power);
-    EXPECT_DOUBLE_EQ(Engine.PowerKW, power);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), power);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedDisplay), 3000.0);
-    EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), slider);
-    // The recorder goes on with the live speed and torque and the frozen power.
-    EXPECT_DOUBLE_EQ(kWdat[kLiveSample], power);
-    EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], 4000.0);
-    EXPECT_NEAR(Nmdat[kLiveSample], 80.0, 0.13);
+    for (std::atomic<int>* replay : {&TMPPlaying, &TMPPause}) {
+        const double power = TickPower;
+        const double slider = num(vermbpanl, kMainBrakeSlider);
+        EXPECT_GT(slider, 0.0);
+        *replay = 1;
+        Daq.TorqueVolts = LoadCellVolts(80.0);
+        Daq.FrameRpm = 4000.0;
+        Daq.BrakeVolts = 4.0;
+        ticks(20);
+        EXPECT_NEAR(TickPower, ShaftPower(80.0, 4000.0), 0.2);
+        EXPECT_DOUBLE_EQ(Engine.PowerKW, TickPower);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainPowerDisplay), power);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainSpeedDisplay), 3000.0);
+        EXPECT_DOUBLE_EQ(num(vermbpanl, kMainBrakeSlider), slider);
+        EXPECT_DOUBLE_EQ(kWdat[kLiveSample], TickPower);
+        EXPECT_DOUBLE_EQ(RPMdat[kLiveSample], 4000.0);
+        EXPECT_NEAR(Nmdat[kLiveSample], 80.0, 0.13);
+        *replay = 0;
+        Daq.TorqueVolts = LoadCellVolts(40.0);
+        Daq.FrameRpm = 3000.0;
+        Daq.BrakeVolts = 2.0;
+        ticks(40);
+    }
 }
 
 TEST_F(Tick, OnlyTheTwoBrakeBenchAlternatesItsBrakeTemperatures) {
