@@ -22,12 +22,24 @@ namespace {
 
 // Names the panel files bind whose feature is not built yet. A feature that lands adds its
 // module's row to the module list and takes its names off here; a name here that resolves fails.
+// clang-format off
 const std::set<std::string> kNotBuilt = {
-    "EDITRUNDUURTEST", "ENERGY_FLOW",       "ENGINELOADTEST",     "ENRGY_CALCULATOR",
-    "ENRGY_RECORDER",  "FuelConsumption",   "HeatBalance",        "LOG_VIEW",
-    "PIDSETT",         "Quorix1000",        "RING_RENDEMENT_RPM", "RUN_DURATIONLOADTEST",
-    "SetPoints",       "ViewTemperatures1",
+    "EDITRUNDUURTEST",
+    "ENERGY_FLOW",
+    "ENGINELOADTEST",
+    "ENRGY_CALCULATOR",
+    "ENRGY_RECORDER",
+    "FuelConsumption",
+    "HeatBalance",
+    "LOG_VIEW",
+    "PIDSETT",
+    "Quorix1000",
+    "RING_RENDEMENT_RPM",
+    "RUN_DURATIONLOADTEST",
+    "SetPoints",
+    "ViewTemperatures1",
 };
+// clang-format on
 
 enum class Kind { Panel, Control, MenuItem };
 
