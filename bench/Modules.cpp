@@ -40,11 +40,13 @@
 #include "settings/SensorConfig.h"
 #include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/CurveEditor.h"
 #include "testprograms/CurveGraph.h"
 #include "testprograms/DurationLoadTest.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/TableViewer.h"
 #include "testprograms/autotest.h"
 
 namespace {
@@ -92,6 +94,8 @@ constexpr BenchModule kModules[] = {
     {"DurationTest",      nullptr,                            ResetDurationTest},
     {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
     {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
+    {"CurveEditor",       RegisterCurveEditorCallbacks,       ResetCurveEditor},
+    {"TableViewer",       RegisterTableViewerCallbacks,       ResetTableViewer},
     // analysis
     {"HumBaro",           RegisterHumBaroCallbacks,           ResetHumBaro},
     {"TestReports",       RegisterTestReportCallbacks,        ResetTestReports},

@@ -208,6 +208,7 @@ struct ReadCurve {
     std::vector<Row> rows;  // in file units (Nm, kW)
     bool corrected = false; // of the last row
     int skipped = 0;        // rows left out: a value in them is no finite number
+    bool truncated = false; // rows beyond kAutoTestPoints were left out
 };
 
 // A setting or a field of a row: 0 for an empty or unreadable one (as the file's own readers
@@ -288,7 +289,10 @@ void ReadData(const std::vector<std::string_view>& lines, ReadCurve& c) {
             const std::string_view word = rest.substr(0, stop);
             rest.remove_prefix(stop);
             if (word == kCurveCommentsMarker) return;
-            if (c.rows.size() >= static_cast<std::size_t>(kAutoTestPoints)) return;
+            if (c.rows.size() >= static_cast<std::size_t>(kAutoTestPoints)) {
+                c.truncated = true;
+                return;
+            }
             Row r;
             bool corrected = false;
             if (!ParseRow(word, r, corrected)) {
@@ -358,8 +362,9 @@ void TakeOver(const ReadCurve& c, const char* path, int show) {
 
     const double nm = NM_TO_FTLBS_Factor;
     const double kw = PK_to_HP_Factor;
-    if (nm != 1.0) Calculate_Torque_footPounds = 1;
-    if (kw != 1.0) Calculate_kW_HP = 1;
+    // The flags say which units the points are in now, whatever an earlier curve left in them.
+    Calculate_Torque_footPounds = nm != 1.0 ? 1 : 0;
+    Calculate_kW_HP = kw != 1.0 ? 1 : 0;
     if (const int hydraulicPanel = Hydr.HydrPanel; hydraulicPanel > 0) {
         double unit = 0.0;
         if (ui::getCtrlVal(hydraulicPanel, kHydraulicFlowUnitRing, unit) >= 0)
@@ -467,4 +472,35 @@ int ReadCurveDataFromFile(const char* path, int show) {
                                       "and were left out:\n%s",
                                       c.skipped, file.c_str()));
     return 1;
+}
+
+bool ReadCurveListing(std::string_view bytes, CurveListing& listing) {
+    listing = CurveListing{};
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    for (int i = 0; i < 3; ++i)
+        listing.engineLines[i] = HeaderLine(lines, 6 + i);
+    if (!HasColumnHeader(lines)) return false;
+    ReadCurve c;
+    ReadData(lines, c);
+    listing.rows.reserve(c.rows.size());
+    for (const Row& r : c.rows)
+        listing.rows.push_back({r.field[0], r.field[1], r.field[2]});
+    listing.skipped = c.skipped;
+    listing.truncated = c.truncated;
+    return true;
+}
+
+void ShowCurveInMemory() {
+    {
+        std::lock_guard lk(CurveLock);
+        const int count = std::clamp(ArrayEnd.load(), 0, kAutoTestPoints);
+        for (int i = 0; i < kAutoTestPoints; ++i) {
+            const TestPoint& p = AutoTest[i];
+            rpmreading[i] = i < count ? p.Revolutions : 0.0;
+            nmreadingcorr[i] = i < count ? p.Torque : 0.0;
+            kwreading[i] = i < count ? p.Power : 0.0;
+        }
+        PlotLoadedCurve(count);
+    }
+    ShowCurveTexts(false);
 }

@@ -39,3 +39,26 @@ int WriteCurveDataToFile(const char* path);
 // or has no column header before its data, after a message: the curve in memory, its graphs and
 // CurvePath are then left as they were.
 int ReadCurveDataFromFile(const char* path, int show);
+
+// A curve file's listing as the reader takes it, without touching the curve in memory: its
+// engine lines (lines 6 to 8, at most kCurveLineLimit characters each) and per data row the
+// speed (rpm), torque (Nm) and power (kW) without correction, in file order. At most
+// kAutoTestPoints rows; rows with a value that is no finite number are left out and counted.
+struct CurveListingRow {
+    double Revolutions = 0.0;
+    double Torque = 0.0;
+    double Power = 0.0;
+};
+struct CurveListing {
+    std::string engineLines[3];
+    std::vector<CurveListingRow> rows;
+    int skipped = 0;
+    bool truncated = false; // the file holds more rows than kAutoTestPoints
+};
+// False when the bytes hold no curve file's column header before the data (the engine lines are
+// filled all the same).
+bool ReadCurveListing(std::string_view bytes, CurveListing& listing);
+
+// Both graphs show the curve in memory (points 0 .. ArrayEnd-1, uncorrected) in place of what
+// they showed, with its engine lines and date: for a curve put into memory without a file read.
+void ShowCurveInMemory();

@@ -5,12 +5,14 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include "platform/files/files.h"
 
@@ -178,6 +180,11 @@ int Gui::printTextFile(const std::string& path) {
     mono.setStyleHint(QFont::TypeWriter);
     mono.setPointSize(10);
     doc.setDefaultFont(mono);
+    // Tab stops every eight characters, as text files are written for: the document's own
+    // default is so wide that a listing in tabbed columns breaks its rows over two lines.
+    QTextOption option = doc.defaultTextOption();
+    option.setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 8);
+    doc.setDefaultTextOption(option);
     doc.setPlainText(text);
     doc.print(&printer);
     return OK;

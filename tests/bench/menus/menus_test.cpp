@@ -20,6 +20,7 @@
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb4.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb6.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -28,7 +29,9 @@
 #include "sim/simulator.h"
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/CurveEditor.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/TableViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +175,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              pickMenu(bar(), kMenuTemperatures);
              return open && closed && panelPLTTempScrn > 0 && Temp1Meas == 1;
          }},
-        {kMenuTables, "two-curve table viewer"},
+        {kMenuTables, nullptr,
+         [&] {
+             // A dialog: the menu is dimmed while it is open, and back when it closes.
+             const bool open = panelTableView > 0 && shown(panelTableView) && dimmed(kMenuView);
+             press(panelTableView, kTvOk);
+             return open && panelTableView == 0 && !dimmed(kMenuView);
+         }},
         {kMenuLogViewer, "duration-log viewer"},
         {kMenuEngineName, nullptr,
          [&] {
@@ -215,7 +224,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
         {kMenuDurationTest, "duration test"},
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
-        {kMenuCurveEditor, "curve editor"},
+        {kMenuCurveEditor, nullptr,
+         [&] {
+             const int panel = Panel[PanelCurveEditor];
+             const bool open = panel > 0 && shown(panel) && !dimmed(kMenuTestPrograms);
+             press(panel, kEditClose);
+             return open && Panel[PanelCurveEditor] == 0;
+         }},
         {kMenuTestReports, nullptr,
          [&] {
              const bool open = ReportPanelHandle > 0 && shown(ReportPanelHandle);

@@ -22,10 +22,10 @@ namespace {
 
 // Names the panel files bind whose feature is not built yet. A feature that lands adds its
 // module's row to the module list and takes its names off here; a name here that resolves fails.
+// clang-format off
 const std::set<std::string> kNotBuilt = {
     "CHANGEPWDSETT",
     "CONFIG_WATERFLOWSENS",
-    "CURVE_EDIT",
     "EDITRUNDUURTEST",
     "ENERGY_FLOW",
     "ENGINELOADTEST",
@@ -38,8 +38,8 @@ const std::set<std::string> kNotBuilt = {
     "PT100SETT",
     "Quorix1000",
     "RUN_DURATIONLOADTEST",
-    "ViewTables",
 };
+// clang-format on
 
 enum class Kind { Panel, Control, MenuItem };
 

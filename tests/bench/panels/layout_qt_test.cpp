@@ -22,6 +22,7 @@
 #include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/TableViewer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,7 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
          }},
         {{"vermb1", 1}, [](int p) { With(AutoTestPanelHandle, p, BenamingenAutoTest); }},
         {{"vermb2", 2}, [](int p) { With(panelHandleMotorGeg, p, BenamingenMotorgegevens); }},
+        {{"vermb2", 3}, [](int p) { With(panelTableView, p, BenamingenTableviewer); }},
         {{"vermb3", 1}, [](int p) { With(Hum_BaroPanel, p, BenamingenHumBaroPanel); }},
         {{"vermb3", 3}, [](int p) { With(CalibrationPanel, p, BenamingenCalibratieS); }},
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
