@@ -81,7 +81,7 @@ constexpr BenchModule kModules[] = {
     {"CurveGraph",        RegisterCurveGraphCallbacks,        ResetCurveGraphState},
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
-    {"DurationTest",      nullptr,                            ResetDurationTest},
+    {"DurationTest",      RegisterDurationTestCallbacks,      ResetDurationTest},
     {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
     {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
     // analysis

@@ -16,6 +16,7 @@
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb6.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -23,6 +24,7 @@
 #include "sim/simulator.h"
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/ManualTest.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +186,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              pickMenu(bar(), kMenuStopAutoTest);
              return running && AutoTestCVI == 0 && dimmed(kMenuStopAutoTest);
          }},
-        {kMenuDurationTest, "duration test"},
+        {kMenuDurationTest, nullptr,
+         [&] {
+             const int panel = DurationPanelHandle;
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kDurClose);
+             return open && DurationPanelHandle == 0;
+         }},
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
         {kMenuCurveEditor, "curve editor"},

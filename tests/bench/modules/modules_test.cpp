@@ -24,7 +24,6 @@ namespace {
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 const std::set<std::string> kNotBuilt = {
     "CURVE_EDIT",
-    "EDITRUNDUURTEST",
     "ENERGY_FLOW",
     "ENGINELOADTEST",
     "ENRGY_CALCULATOR",

@@ -8,6 +8,7 @@
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb6.h"
 #include "bench/panels/vermb7.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,10 @@ struct PanelFile {
 
 const std::vector<PanelFile>& AllFiles() {
     static const std::vector<PanelFile> files = {
-        PANEL_FILE("vermb1", VERMB1),     PANEL_FILE("vermb2", VERMB2),
-        PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb5", VERMB5),
-        PANEL_FILE("vermb7", VERMB7),     PANEL_FILE("popups", POPUPS),
-        PANEL_FILE("Warnings", WARNINGS),
+        PANEL_FILE("vermb1", VERMB1), PANEL_FILE("vermb2", VERMB2),
+        PANEL_FILE("vermb3", VERMB3), PANEL_FILE("vermb5", VERMB5),
+        PANEL_FILE("vermb6", VERMB6), PANEL_FILE("vermb7", VERMB7),
+        PANEL_FILE("popups", POPUPS), PANEL_FILE("Warnings", WARNINGS),
     };
     return files;
 }

@@ -1,0 +1,223 @@
+// The duration test through the whole program: start-up from the delivered files in a temporary
+// program folder, the simulated bench, the operator writing, saving, loading and running a
+// program on the duration panel, and the virtual clock.
+
+#include "bench/MainMenu.h"
+#include "bench/Throttle.h"
+#include "bench/TickSample.h"
+#include "bench/panels/vermb1.h"
+#include "bench/panels/vermb6.h"
+#include "support/program_run.h"
+#include "support/wire.h"
+#include "testprograms/DurationTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One look at the bench every half second of a run.
+struct Sample {
+    double t = 0;
+    double speedSetpoint = 0; // rpm of the last speed word, 0 when none came
+    double throttle = 0;      // the simulated throttle, percent
+    int step = 0;             // the row the panel shows
+};
+
+// A stretch of equal speed set points.
+struct Plateau {
+    double rpm;
+    double seconds;
+    double throttleAtEnd;
+};
+
+class DurationSystem : public startuptest::ProgramRun {
+  protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        startSimulator();
+    }
+
+    void run(const std::function<void()>& operate) {
+        const int rc = runProgram([&] {
+            sim("set noise 0");
+            advance(1.0);
+            operate();
+            press(vermbpanl, kMainQuitButton);
+        });
+        ASSERT_EQ(rc, 0);
+    }
+
+    int panel() { return DurationPanelHandle; }
+
+    void open() {
+        pickMenu(MainMenuBarHandle, kMenuDurationTest);
+        ASSERT_GT(panel(), 0);
+    }
+
+    void step(int rpm, int throttle, int h, int m, int s) {
+        press(panel(), kDurInsert);
+        const int e = DurationStepPanelHandle;
+        ASSERT_TRUE(shown(e));
+        commit(e, kDurStepRpm, rpm);
+        commit(e, kDurStepThrottle, throttle);
+        commit(e, kDurStepHours, h);
+        commit(e, kDurStepMinutes, m);
+        commit(e, kDurStepSeconds, s);
+        press(e, kDurStepAccept);
+        EXPECT_FALSE(shown(e));
+    }
+
+    void loop(const std::string& typed) {
+        answerPrompt(typed);
+        press(panel(), kDurLoop);
+    }
+
+    void loggerOn(const std::string& file) {
+        answerFile(path(file));
+        commit(panel(), kDurLogger, 1);
+    }
+
+    double simValue(const std::string& name) {
+        const std::string reply = sim("get " + name);
+        return std::atof(reply.c_str() + 3);
+    }
+
+    // Advances while the run lasts, at most `limit` seconds, looking at the bench on the way.
+    std::vector<Sample> runToEnd(double limit) {
+        std::vector<Sample> out;
+        double setpoint = 0;
+        sim("clear");
+        const double start = clk::timer();
+        while (DurationTestActive() && clk::timer() - start < limit) {
+            advance(0.5);
+            for (const testsupport::WireWord& w : testsupport::ParseWireWords(sim("words")))
+                if (w.kind == "speed") setpoint = w.word / 3.0; // 3 pulses a turn, ratio 1
+            sim("clear");
+            out.push_back({clk::timer() - start, setpoint, simValue("throttle"),
+                           static_cast<int>(num(panel(), kDurStepNumber))});
+        }
+        return out;
+    }
+
+    static std::vector<Plateau> Plateaus(const std::vector<Sample>& samples) {
+        std::vector<Plateau> out;
+        for (std::size_t i = 0; i < samples.size();) {
+            std::size_t j = i;
+            while (j < samples.size() && samples[j].speedSetpoint == samples[i].speedSetpoint)
+                ++j;
+            const double seconds = samples[j - 1].t - samples[i].t;
+            // The throttle well inside the step (the last set point stays while it closes).
+            const std::size_t inside = std::min(j - 1, i + 50);
+            if (seconds >= 5.0)
+                out.push_back({samples[i].speedSetpoint, seconds, samples[inside].throttle});
+            i = j;
+        }
+        return out;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    static int SecondsOfDay(const std::string& logLine) {
+        // ";...;HH:MM:SS;"
+        const std::size_t end = logLine.rfind(';');
+        const std::size_t begin = logLine.rfind(';', end - 1) + 1;
+        const std::string t = logLine.substr(begin, end - begin);
+        return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 +
+               std::stoi(t.substr(6, 2));
+    }
+};
+
+TEST_F(DurationSystem, AProgramWithALoopRunsToItsEndWithItsLog) {
+    std::vector<Sample> samples;
+    std::string saved;
+    std::vector<std::string> shownAfterLoad;
+    run([&] {
+        open();
+        step(2000, 40, 0, 0, 30);
+        step(3000, 60, 0, 0, 30);
+        loop("2");
+        step(2500, 30, 0, 0, 30);
+        press(panel(), kDurEndTest);
+        answerFile(path("Duration Tests/three.dtf"));
+        press(panel(), kDurSave);
+        saved = readFile("Duration Tests/three.dtf");
+        // Closed and opened again: the program comes back from the remembered file.
+        press(panel(), kDurClose);
+        EXPECT_EQ(panel(), 0);
+        open();
+        int lines = 0;
+        ui::getNumTextBoxLines(panel(), kDurList, lines);
+        for (int i = 0; i < lines; ++i) {
+            std::string l;
+            ui::getTextBoxLine(panel(), kDurList, i, l);
+            shownAfterLoad.push_back(l);
+        }
+        loggerOn("Duration Tests/three.tpl");
+        commit(panel(), kDurRun, 1);
+        ASSERT_EQ(TableTestRun, 1);
+        EXPECT_EQ(attr(panel(), kDurLogger, ui::ATTR_DIMMED), 1);
+        EXPECT_EQ(attr(panel(), kDurClose, ui::ATTR_DIMMED), 1);
+        samples = runToEnd(600.0);
+        EXPECT_EQ(TableTestRun, 0) << "the run did not end";
+        settle();
+        EXPECT_EQ(num(panel(), kDurRun), 0);
+        EXPECT_EQ(attr(panel(), kDurClose, ui::ATTR_DIMMED), 0);
+        press(panel(), kDurClose);
+    });
+    EXPECT_EQ(saved, "1               2000          040           00:00:30\r\n"
+                     "2               3000          060           00:00:30\r\n"
+                     "3                LoopTest 2 x\r\n"
+                     "4               2500          030           00:00:30\r\n"
+                     "5               --- End of test ---\r\n");
+    EXPECT_EQ(shownAfterLoad.size(), 5u);
+
+    // The speeds on the wire, each held at least its 30 s, with the throttle at its opening.
+    const std::vector<Plateau> plateaus = Plateaus(samples);
+    const double rpm[] = {2000, 3000, 2000, 3000, 2500};
+    const double throttle[] = {40, 60, 40, 60, 30};
+    ASSERT_EQ(plateaus.size(), 5u);
+    for (std::size_t i = 0; i < plateaus.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plateaus[i].rpm, rpm[i]);
+        // The step's clock runs once the ramp is within the tolerance of the set point.
+        EXPECT_GE(plateaus[i].seconds, 29.0);
+        EXPECT_LT(plateaus[i].seconds, 60.0);
+        EXPECT_NEAR(plateaus[i].throttleAtEnd, throttle[i], 4.0);
+    }
+    // After the end the throttle went shut while the tick ran on.
+    EXPECT_LE(samples.back().throttle, 10.0);
+
+    const std::vector<std::string> log = Lines(readFile("Duration Tests/three.tpl"));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), ";Revolutions;Torque;Power;CoollantTemp;OilTemp;    AuxTemp;"
+                           "ManifoldPress;OilPressure;ThrottlePos;RemotePot;Exhaust1;Exhaust2;"
+                           "Time");
+    EXPECT_EQ(log.back(), "--- End of Test ---");
+    // A line a second (steps under a minute) while the speed is held: five steps of 30 s.
+    int oneSecondGaps = 0;
+    for (std::size_t i = 2; i + 1 < log.size(); ++i) {
+        const int gap = SecondsOfDay(log[i]) - SecondsOfDay(log[i - 1]);
+        EXPECT_GE(gap, 1) << log[i];
+        oneSecondGaps += gap == 1;
+    }
+    EXPECT_GE(oneSecondGaps, 5 * 28);
+    EXPECT_LE(log.size(), 5u * 60 + 2);
+}
+
+} // namespace
