@@ -56,6 +56,34 @@ class DurationSystem : public startuptest::ProgramRun {
 
     int panel() { return DurationPanelHandle; }
 
+    // A program file written by hand, loaded with the Load button.
+    void load(const std::string& name, const std::string& text) {
+        writeFile("Duration Tests/" + name, text);
+        answerFile(path("Duration Tests/" + name));
+        press(panel(), kDurLoad);
+    }
+
+    std::vector<std::string> listed() {
+        std::vector<std::string> out;
+        int lines = 0;
+        ui::getNumTextBoxLines(panel(), kDurList, lines);
+        for (int i = 0; i < lines; ++i) {
+            std::string l;
+            ui::getTextBoxLine(panel(), kDurList, i, l);
+            out.push_back(l);
+        }
+        return out;
+    }
+
+    // The analog throttle words on the wire since the last look.
+    std::vector<int> throttleWords() {
+        std::vector<int> out;
+        for (const testsupport::WireWord& w : testsupport::ParseWireWords(sim("words")))
+            if (w.kind == "analog-throttle") out.push_back(w.word);
+        sim("clear");
+        return out;
+    }
+
     void open() {
         pickMenu(MainMenuBarHandle, kMenuDurationTest);
         ASSERT_GT(panel(), 0);
@@ -161,13 +189,7 @@ TEST_F(DurationSystem, AProgramWithALoopRunsToItsEndWithItsLog) {
         press(panel(), kDurClose);
         EXPECT_EQ(panel(), 0);
         open();
-        int lines = 0;
-        ui::getNumTextBoxLines(panel(), kDurList, lines);
-        for (int i = 0; i < lines; ++i) {
-            std::string l;
-            ui::getTextBoxLine(panel(), kDurList, i, l);
-            shownAfterLoad.push_back(l);
-        }
+        shownAfterLoad = listed();
         loggerOn("Duration Tests/three.tpl");
         commit(panel(), kDurRun, 1);
         ASSERT_EQ(TableTestRun, 1);
@@ -218,6 +240,152 @@ TEST_F(DurationSystem, AProgramWithALoopRunsToItsEndWithItsLog) {
     }
     EXPECT_GE(oneSecondGaps, 5 * 28);
     EXPECT_LE(log.size(), 5u * 60 + 2);
+}
+
+TEST_F(DurationSystem, StopMidRunClosesTheThrottleStepByStepWhileTheTickRuns) {
+    std::vector<int> closing;
+    std::uint64_t ticksWhileClosing = 0;
+    double throttleAfter = 100, throttleBefore = 0;
+    std::vector<int> afterClosed;
+    run([&] {
+        open();
+        load("long.dtf", "1 2000 40 00:10:00\n2 --- End of test ---\n");
+        commit(panel(), kDurRun, 1);
+        advance(30.0);
+        throttleBefore = simValue("throttle");
+        throttleWords();
+        const std::uint64_t before = LatestTickSample().Sequence;
+        commit(panel(), kDurRun, 0);
+        // The operator's stop returns at once; the throttle closes over the next ticks.
+        EXPECT_EQ(TableTestRun, 0);
+        EXPECT_TRUE(DurationTestActive());
+        for (int i = 0; i < 110 && DurationTestActive(); ++i)
+            advance(0.1);
+        ticksWhileClosing = LatestTickSample().Sequence - before;
+        closing = throttleWords();
+        throttleAfter = simValue("throttle");
+        advance(5.0);
+        afterClosed = throttleWords();
+        EXPECT_EQ(num(panel(), kDurRun), 0);
+        EXPECT_EQ(attr(panel(), kDurLogger, ui::ATTR_DIMMED), 0);
+        press(panel(), kDurClose);
+    });
+    EXPECT_NEAR(throttleBefore, 40.0, 4.0);
+    EXPECT_LE(throttleAfter, 10.0);
+    // One step a tick from 40 % down to 10 % at the delivered 0.5 % a step: 60 ticks, never a
+    // jump, and the tick ran on all the while.
+    ASSERT_GE(closing.size(), 50u);
+    for (std::size_t i = 1; i < closing.size(); ++i)
+        EXPECT_LE(closing[i], closing[i - 1]);
+    EXPECT_GE(ticksWhileClosing, 55u);
+    EXPECT_LT(ticksWhileClosing, 100u);
+    // Closed once: nothing more moves it afterwards.
+    for (int w : afterClosed)
+        EXPECT_EQ(w, closing.back());
+    int stops = 0;
+    for (const auto& m : messages())
+        stops += m.text == "Stop!";
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(DurationSystem, AtTheSizeLimitTheLogClosesAndTheRunGoesOn) {
+    configure({{"MaxDuurtestLogFileSize", "0.002"}}); // 2000 bytes
+    std::string first, second;
+    bool ranOn = false;
+    run([&] {
+        open();
+        load("two.dtf", "1 2000 40 00:01:00\n2 2500 40 00:00:30\n");
+        loggerOn("Duration Tests/first.tpl");
+        commit(panel(), kDurRun, 1);
+        for (int i = 0; i < 600 && LoggerTableTestOnOff == 1; ++i)
+            advance(0.5);
+        EXPECT_EQ(num(panel(), kDurLogger), 0);
+        ranOn = TableTestRun == 1;
+        commit(panel(), kDurRun, 0);
+        advance(10.0);
+        first = readFile("Duration Tests/first.tpl");
+        // Switched on again: a new file with its own header.
+        loggerOn("Duration Tests/second.tpl");
+        commit(panel(), kDurRun, 1);
+        advance(20.0);
+        commit(panel(), kDurRun, 0);
+        advance(10.0);
+        second = readFile("Duration Tests/second.tpl");
+        press(panel(), kDurClose);
+    });
+    EXPECT_TRUE(ranOn);
+    EXPECT_LE(first.size(), 2000u);
+    EXPECT_GT(first.size(), 1500u);
+    EXPECT_EQ(first.find("--- End of Test ---"), std::string::npos);
+    EXPECT_EQ(first.back(), '\n') << "a line cut off";
+    const std::string header = ";Revolutions;Torque;";
+    EXPECT_EQ(second.rfind(header, 0), 0u);
+    EXPECT_EQ(second.find(header, 1), std::string::npos);
+    EXPECT_NE(second.find("--- End of Test ---\r\n"), std::string::npos);
+    EXPECT_EQ(readFile("Duration Tests/first.tpl"), first);
+}
+
+TEST_F(DurationSystem, AnEngineWarningStopsTheRunAndKeepsItsLogWithItsEndLine) {
+    std::string log;
+    run([&] {
+        open();
+        load("warn.dtf", "1 3000 40 00:10:00\n");
+        loggerOn("Duration Tests/warn.tpl");
+        commit(panel(), kDurRun, 1);
+        advance(40.0);
+        sim("set oil_press 0.2");
+        for (int i = 0; i < 300 && TableTestRun == 1; ++i)
+            advance(0.1);
+        EXPECT_EQ(TableTestRun, 0) << "the warning did not stop the run";
+        settle();
+        EXPECT_EQ(num(panel(), kDurRun), 0);
+        EXPECT_EQ(attr(panel(), kDurClose, ui::ATTR_DIMMED), 0);
+        advance(1.0);
+        log = readFile("Duration Tests/warn.tpl");
+        sim("set oil_press auto");
+    });
+    const std::size_t end = log.find("--- End of Test ---\r\n");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(end + 21, log.size());
+    // A line every 10 s for a step of ten minutes: header, three or four lines, the end line.
+    EXPECT_GE(std::count(log.begin(), log.end(), '\n'), 5);
+}
+
+TEST_F(DurationSystem, ABadFileOrACancelledLoadLeavesTheProgramAsItWas) {
+    std::vector<std::string> before, afterBad, afterCancel;
+    std::string message, remembered;
+    run([&] {
+        open();
+        load("good.dtf", "1 2000 40 00:00:30\n2 --- End of test ---\n");
+        before = listed();
+        load("bad.dtf", "1 2000 40 00:00:30\n2 2500 40 00:00:30\n3 LoopTest 99 x\n");
+        afterBad = listed();
+        ASSERT_FALSE(messages().empty());
+        message = messages().back().text;
+        cancelFile();
+        press(panel(), kDurLoad);
+        afterCancel = listed();
+        press(panel(), kDurClose);
+        ini::Store store;
+        store.readFile("tolv.cfg");
+        store.getString("Duration Test Settings", "Last Duration test file", remembered);
+    });
+    EXPECT_EQ(before.size(), 2u);
+    EXPECT_EQ(afterBad, before);
+    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    EXPECT_EQ(afterCancel, before);
+    EXPECT_EQ(remembered, path("Duration Tests/good.dtf"));
+}
+
+TEST_F(DurationSystem, AProgramMustBeginWithAStep) {
+    run([&] {
+        open();
+        load("loop.dtf", "1 LoopTest 2 x\n2 2000 40 00:00:30\n");
+        commit(panel(), kDurRun, 1);
+        EXPECT_EQ(TableTestRun, 0);
+        EXPECT_EQ(num(panel(), kDurRun), 0);
+        press(panel(), kDurClose);
+    });
 }
 
 } // namespace
