@@ -37,6 +37,7 @@
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveGraph.h"
 #include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationLogViewer.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
@@ -82,6 +83,7 @@ constexpr BenchModule kModules[] = {
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
     {"DurationTest",      RegisterDurationTestCallbacks,      ResetDurationTest},
+    {"DurationLogViewer", RegisterDurationLogViewerCallbacks, ResetDurationLogViewer},
     {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
     {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
     // analysis

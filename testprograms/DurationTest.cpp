@@ -4,7 +4,6 @@
 
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
-#include "bench/EngineValues.h"
 #include "bench/MainMenu.h"
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
@@ -161,10 +160,10 @@ std::string LogLine(const TickSample& s) {
 }
 
 // The tick's log line; at the size limit the log closes and the run goes on without it.
-void WriteDurationLog() {
+void WriteDurationLog(const TickSample& sample) {
     const int id = LogHandle.load();
     if (id == 0 || LoggerTableTestOnOff != 1) return;
-    const std::string line = LogLine(LatestTickSample());
+    const std::string line = LogLine(sample);
     const long long bytes = LogBytes + static_cast<long long>(line.size()) + 2;
     if (MaxDuurLog > 0 && bytes > MaxDuurLog) {
         EndLog(false);
@@ -265,10 +264,9 @@ void HoldThrottle(const DurationTestRow& row, double percent, double now) {
     if (++R.pulseCount > R.pulsePeriod) R.pulseCount = 0;
 }
 
-bool SpeedWithin(double rpm) {
+bool SpeedWithin(double measured, double rpm) {
     double tolerance = kDefaultTolerance;
     if (Panel2() != 0) ui::getCtrlVal(Panel2(), kDurTolerance, tolerance);
-    const double measured = Engine.RPMslow;
     return measured >= rpm - tolerance && measured <= rpm + tolerance;
 }
 
@@ -291,7 +289,9 @@ int Supervise(double throttlePos, double& stopRpm) {
     }
     const DurationTestRow& row = R.program.at(R.step);
     HoldThrottle(row, throttlePos * 10.0, now);
-    if (!SpeedWithin(row.StepRpm)) {
+    // The speed checked is the one the log line shows, both of the last whole tick.
+    const TickSample sample = LatestTickSample();
+    if (!SpeedWithin(sample.Engine.RPMslow, row.StepRpm)) {
         RestartStep(now);
         if (++R.outOfTolerance > kOutOfToleranceTicks) {
             stopRpm = row.StepRpm;
@@ -305,7 +305,7 @@ int Supervise(double throttlePos, double& stopRpm) {
         }
         if (now - R.lastLog >= R.logStep) {
             R.lastLog = now;
-            WriteDurationLog();
+            WriteDurationLog(sample);
         }
     }
     ShowTimeLeft(now);

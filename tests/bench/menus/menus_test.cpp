@@ -147,7 +147,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
          }},
         {kMenuTemperatures, "temperature and pressure screen"},
         {kMenuTables, "two-curve table viewer"},
-        {kMenuLogViewer, "duration-log viewer"},
+        {kMenuLogViewer, nullptr,
+         [&] {
+             const int panel = Panel[PanelDurationLogViewer];
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kViewClose);
+             return open && Panel[PanelDurationLogViewer] == 0;
+         }},
         {kMenuEngineName, nullptr,
          [&] {
              const bool open = panelHandleMotorGeg > 0 && shown(panelHandleMotorGeg);

@@ -30,7 +30,6 @@ const std::set<std::string> kNotBuilt = {
     "ENRGY_RECORDER",
     "FuelConsumption",
     "HeatBalance",
-    "LOG_VIEW",
     "PIDSETT",
     "Quorix1000",
     "RING_RENDEMENT_RPM",

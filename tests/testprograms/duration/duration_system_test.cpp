@@ -7,8 +7,10 @@
 #include "bench/TickSample.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb6.h"
+#include "bench/vermban1.h"
 #include "support/program_run.h"
 #include "support/wire.h"
+#include "testprograms/DurationLogViewer.h"
 #include "testprograms/DurationTest.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +388,57 @@ TEST_F(DurationSystem, AProgramMustBeginWithAStep) {
         EXPECT_EQ(num(panel(), kDurRun), 0);
         press(panel(), kDurClose);
     });
+}
+
+TEST_F(DurationSystem, AnOperatorWritesRunsViewsAndExportsATwoStepProgram) {
+    int logLines = 0, shownRows = 0;
+    std::vector<std::string> exported;
+    std::string firstShownTime, offeredName;
+    double firstShownSpeed = 0;
+    run([&] {
+        open();
+        step(2200, 40, 0, 0, 20);
+        step(2800, 50, 0, 0, 20);
+        press(panel(), kDurEndTest);
+        answerFile(path("Duration Tests/two.dtf"));
+        press(panel(), kDurSave);
+        cancelFile();
+        press(panel(), kDurLoad); // changes nothing
+        answerFile(path("Duration Tests/two.dtf"));
+        press(panel(), kDurLoad);
+        loggerOn("Duration Tests/two.tpl");
+        commit(panel(), kDurRun, 1);
+        runToEnd(300.0);
+        press(panel(), kDurClose);
+        advance(1.0);
+        logLines = static_cast<int>(Lines(readFile("Duration Tests/two.tpl")).size());
+
+        pickMenu(MainMenuBarHandle, kMenuLogViewer);
+        const int v = Panel[PanelDurationLogViewer];
+        ASSERT_GT(v, 0);
+        answerFile(path("Duration Tests/two.tpl"));
+        press(v, kViewOpen);
+        EXPECT_EQ(text(v, kViewFile), path("Duration Tests/two.tpl"));
+        ui::getNumTableRows(v, kViewTable, shownRows);
+        ui::getTableCellVal(v, kViewTable, {1, 12}, firstShownTime);
+        ui::getTableCellVal(v, kViewTable, {1, 1}, firstShownSpeed);
+        answerFile(path("export/two.csv"));
+        press(v, kViewExport);
+        offeredName = popups().back().fileRequest.defaultName;
+        exported = Lines(readFile("export/two.csv"));
+        press(v, kViewClose);
+        EXPECT_EQ(Panel[PanelDurationLogViewer], 0);
+    });
+    // The header and the end line are no rows; every data line is one.
+    ASSERT_GT(logLines, 30);
+    EXPECT_EQ(shownRows, logLines - 2);
+    EXPECT_EQ(firstShownTime.size(), 8u);
+    EXPECT_NEAR(firstShownSpeed, 2200.0, 100.0) << "logged within the tolerance";
+    EXPECT_EQ(offeredName, "two.csv");
+    ASSERT_EQ(static_cast<int>(exported.size()), 9 + shownRows);
+    EXPECT_EQ(exported[5], ";num of records;" + std::to_string(shownRows) + ";");
+    EXPECT_EQ(exported.back().substr(0, std::to_string(shownRows).size() + 1),
+              std::to_string(shownRows) + ";");
 }
 
 } // namespace
