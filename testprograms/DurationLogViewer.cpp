@@ -39,8 +39,13 @@ std::shared_ptr<const DurationLogRows> Read(fs::TableReader& reader, int nth) {
         double values[DurationLogRows::kNumbers];
         for (int i = 0; i < DurationLogRows::kNumbers; ++i)
             values[i] = reader.number(static_cast<std::size_t>(kFieldOf[i]));
-        const std::string_view time = reader.field(kTimeField);
-        rows->add(values, time.find(':') != std::string_view::npos ? time : std::string_view());
+        // The time as logged, without control characters a damaged file may hold (a lone CR
+        // would break the export's line).
+        std::string time;
+        for (char ch : reader.field(kTimeField))
+            if (static_cast<unsigned char>(ch) >= 0x20) time += ch;
+        if (time.find(':') == std::string::npos) time.clear();
+        rows->add(values, time);
     }
     return rows;
 }

@@ -175,13 +175,21 @@ void WriteDurationLog(const TickSample& sample) {
     ShowLogSize(bytes);
 }
 
+// Runs on the writer's thread: the log is ended on the screen's thread, if it is still the
+// log in use.
 void OnLogFault(const fs::LogFault& f) {
-    if (f.kind == fs::LogFault::Kind::Close) return;
-    EndLog(false);
-    const std::string text = "The duration log " + f.path + " is not written" +
+    const bool stops =
+        f.kind != fs::LogFault::Kind::QueueFull && f.kind != fs::LogFault::Kind::Close;
+    const std::string text = "The duration log " + f.path +
+                             (f.kind == fs::LogFault::Kind::QueueFull ? " lost lines"
+                              : f.kind == fs::LogFault::Kind::Close   ? " may not be whole"
+                                                                      : " is not written") +
                              (f.reason.empty() ? std::string() : ": " + f.reason);
-    PostToScreen([text] {
-        ShowLoggerOff();
+    PostToScreen([text, stops, path = f.path] {
+        if (stops && path == LogFilePath) {
+            EndLog(false);
+            ShowLoggerOff();
+        }
         ui::messagePopup("", text);
     });
 }
@@ -454,7 +462,8 @@ void DurationTestTickStep() {
 }
 
 bool DurationTestActive() {
-    return TableTestRun == 1 || Closing;
+    // Without ticks nothing would ever end the closing.
+    return TableTestRun == 1 || (Closing && clk::timer() < ClosingUntil + 1.0);
 }
 
 void HaltDurationTest() {

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a duration-test log in the viewer: reading must never crash, give no more
 // rows than the text has lines (and fewer for a larger step through them), keep every time
-// text free of separators and line ends, and the export must hold one line per row after its
-// header. The first byte picks the step through the lines. Seed the corpus with
+// text free of separators and control characters, and the export must hold one line per row after
+// its header. The first byte picks the step through the lines. Seed the corpus with
 // tests/fuzz/seeds/duration.
 
 #include "testprograms/DurationLogViewer.h"
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nth > 1) check(rows->rows() <= ReadDurationLogText(text, 1)->rows());
     for (int r = 1; r <= rows->rows(); ++r) {
         const std::string time = rows->text(r, DurationLogRows::kColumns);
-        check(time.find_first_of(";\r\n") == std::string::npos);
+        for (char ch : time)
+            check(ch != ';' && static_cast<unsigned char>(ch) >= 0x20);
         check(time.empty() || time.find(':') != std::string::npos);
     }
     check(rows->text(rows->rows() + 1, DurationLogRows::kColumns).empty());
