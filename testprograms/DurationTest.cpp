@@ -4,6 +4,7 @@
 
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
+#include "bench/ControlModes.h"
 #include "bench/MainMenu.h"
 #include "bench/SensorChannels.h"
 #include "bench/Throttle.h"
@@ -763,10 +764,13 @@ int RUNTEST(int panel, int control, int event, void*, int, int) {
         StopDuurTest(0, 0.0);
         return 0;
     }
-    // A program must begin with a step; one test at a time.
-    if (DuurTest.at(0).StepRpm <= 0 || TableTestRun == 1 || OtherTestRuns()) {
+    // A program must begin with a step; one test at a time; the tick gives the program its
+    // speeds only under speed control, so without it nothing would run.
+    const bool speedControl = SoftRPMControlOnOff == 1 && Nm_ControlOnOff == 0;
+    if (DuurTest.at(0).StepRpm <= 0 || TableTestRun == 1 || OtherTestRuns() || !speedControl) {
         DurationRunSwitch = 0;
         ui::setCtrlVal(panel, control, 0);
+        if (!speedControl) ui::messagePopup("", "The duration test runs under speed control");
         return 0;
     }
     StartRun();

@@ -379,15 +379,73 @@ TEST_F(DurationSystem, ABadFileOrACancelledLoadLeavesTheProgramAsItWas) {
     EXPECT_EQ(remembered, path("Duration Tests/good.dtf"));
 }
 
-TEST_F(DurationSystem, AProgramMustBeginWithAStep) {
+// The bench's clock shows 23:59:00 when the program starts.
+class DurationBeforeMidnight : public DurationSystem {
+  protected:
+    void SetUp() override {
+        DurationSystem::SetUp();
+        clk::useVirtualClock(1.0, clk::DateTime{2024, 3, 5, 23, 59, 0});
+    }
+
+    static int SecondsOf(const std::string& hms) {
+        return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 +
+               std::stoi(hms.substr(6, 2));
+    }
+    static int Now() {
+        const clk::DateTime t = clk::now();
+        return t.hour * 3600 + t.minute * 60 + t.second;
+    }
+};
+
+TEST_F(DurationBeforeMidnight, AStepEndingPastMidnightRunsItsFullTimeAndShowsWhatIsLeft) {
+    std::string endsAt, left, leftBefore;
+    int now = 0, endedAt = -1;
+    run([&] {
+        open();
+        load("night.dtf", "1 2000 40 00:01:30\n");
+        commit(panel(), kDurRun, 1);
+        while (Now() < 23 * 3600 + 59 * 60 + 50)
+            advance(0.5);
+        leftBefore = text(panel(), kDurTimeLeft);
+        while (clk::now().hour != 0)
+            advance(0.5);
+        advance(5.0);
+        endsAt = text(panel(), kDurStepEnds);
+        left = text(panel(), kDurTimeLeft);
+        now = Now();
+        while (TableTestRun == 1 && Now() < 600)
+            advance(0.1);
+        endedAt = Now();
+        press(panel(), kDurClose);
+    });
+    // Started near 23:59:0x, so the step ends at 00:00:3x, on the next day.
+    ASSERT_EQ(endsAt.substr(0, 4), "00:0") << endsAt;
+    EXPECT_GT(SecondsOf(left), 0) << left;
+    // Before midnight what is left reaches into the next day.
+    EXPECT_NEAR(SecondsOf(leftBefore), SecondsOf(endsAt) + 10, 1) << leftBefore;
+    EXPECT_NEAR(SecondsOf(left), SecondsOf(endsAt) - now, 1);
+    EXPECT_NEAR(endedAt, SecondsOf(endsAt), 1);
+}
+
+TEST_F(DurationSystem, ARunStartsOnlyWithAStepFirstAndUnderSpeedControl) {
+    int refusedWithLoopFirst = -1, refusedUnderManualBrake = -1;
+    std::string told;
     run([&] {
         open();
         load("loop.dtf", "1 LoopTest 2 x\n2 2000 40 00:00:30\n");
         commit(panel(), kDurRun, 1);
-        EXPECT_EQ(TableTestRun, 0);
-        EXPECT_EQ(num(panel(), kDurRun), 0);
+        refusedWithLoopFirst = TableTestRun == 0 && num(panel(), kDurRun) == 0;
+        load("step.dtf", "1 2000 40 00:00:30\n");
+        commit(vermbpanl, kMainManualBrakeBox, 1);
+        commit(panel(), kDurRun, 1);
+        refusedUnderManualBrake = TableTestRun == 0 && num(panel(), kDurRun) == 0;
+        if (!messages().empty()) told = messages().back().text;
+        commit(vermbpanl, kMainManualBrakeBox, 0);
         press(panel(), kDurClose);
     });
+    EXPECT_EQ(refusedWithLoopFirst, 1);
+    EXPECT_EQ(refusedUnderManualBrake, 1);
+    EXPECT_NE(told.find("speed control"), std::string::npos) << told;
 }
 
 TEST_F(DurationSystem, AnOperatorWritesRunsViewsAndExportsATwoStepProgram) {
