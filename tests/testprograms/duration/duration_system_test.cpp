@@ -353,6 +353,29 @@ TEST_F(DurationSystem, AnEngineWarningStopsTheRunAndKeepsItsLogWithItsEndLine) {
     EXPECT_GE(std::count(log.begin(), log.end(), '\n'), 5);
 }
 
+TEST_F(DurationSystem, ASpeedOutOfToleranceFor75SecondsStopsTheRun) {
+    double ranFor = 0;
+    std::vector<ui::ScriptedFrontEnd::PopupRecord> told;
+    run([&] {
+        open();
+        load("stall.dtf", "1 2000 40 00:10:00\n");
+        sim("set rpm 1500"); // held: the brake cannot bring it to the step's speed
+        const double start = clk::timer();
+        commit(panel(), kDurRun, 1);
+        while (TableTestRun == 1 && clk::timer() - start < 120)
+            advance(0.1);
+        ranFor = clk::timer() - start;
+        settle();
+        told = messages();
+        sim("set rpm auto");
+        press(panel(), kDurClose);
+    });
+    EXPECT_NEAR(ranFor, 75.1, 0.3);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().title, "Duration test stopped");
+    EXPECT_EQ(told.back().text, "Engine speed out of tolerance at 2000 RPM");
+}
+
 TEST_F(DurationSystem, ABadFileOrACancelledLoadLeavesTheProgramAsItWas) {
     std::vector<std::string> before, afterBad, afterCancel;
     std::string message, remembered;
