@@ -43,6 +43,7 @@
 #include "testprograms/CurveEditor.h"
 #include "testprograms/CurveGraph.h"
 #include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationLogViewer.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
@@ -91,7 +92,8 @@ constexpr BenchModule kModules[] = {
     {"CurveGraph",        RegisterCurveGraphCallbacks,        ResetCurveGraphState},
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
-    {"DurationTest",      nullptr,                            ResetDurationTest},
+    {"DurationTest",      RegisterDurationTestCallbacks,      ResetDurationTest},
+    {"DurationLogViewer", RegisterDurationLogViewerCallbacks, ResetDurationLogViewer},
     {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
     {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
     {"CurveEditor",       RegisterCurveEditorCallbacks,       ResetCurveEditor},

@@ -12,8 +12,10 @@ namespace {
 
 // In the order the brake command gives their set points.
 constexpr TestProgramRow kPrograms[] = {
-    {TestProgram::DurationTable, [] { return TableTestRun == 1; }, true, true,
-     [](const char*) { HaltDurationTest(); }, DurationTestSpeedSetpoint, nullptr, nullptr, nullptr},
+    // Its throttle is closed from the tick after a run, so it counts as running until it is.
+    {TestProgram::DurationTable, DurationTestActive, true, true,
+     [](const char*) { HaltDurationTest(); }, DurationTestSpeedSetpoint, nullptr, nullptr,
+     DurationTestTickStep},
     {TestProgram::DurationLoad, [] { return DurationLoad.Running == 1; }, true, true,
      [](const char*) { HaltDurationLoadTest(); }, DurationLoadSpeedSetpoint, PI_Throttle_for_Torque,
      nullptr, nullptr},

@@ -3,11 +3,16 @@
 
 #include "platform/qt/qtgui.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QStackedLayout>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace ui::qt {
 
@@ -43,12 +48,82 @@ class RingDelegate : public QStyledItemDelegate {
     }
 };
 
+// A table whose rows the program keeps (ui::setTableSource): the view asks for the cells it
+// shows, so opening and scrolling cost the same for ten rows as for a hundred thousand.
+class SourceModel : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void show(const read::TableState& t) {
+        const bool same = t.source == source_ && t.columns.size() == columns_.size();
+        if (same) {
+            bool titles = false;
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                titles |= columns_[c].title != t.columns[c].title ||
+                          columns_[c].precision != t.columns[c].precision;
+            columns_ = t.columns;
+            if (titles) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+            return;
+        }
+        beginResetModel();
+        source_ = t.source;
+        columns_ = t.columns;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !source_ ? 0 : source_->rows();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!source_ || !index.isValid()) return {};
+        const read::TableColumn& col = columns_[index.column()];
+        const bool number = col.type == CELL_NUMERIC;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(number ? (Qt::AlignRight | Qt::AlignVCenter)
+                                              : (Qt::AlignLeft | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole) return {};
+        const int r = index.row() + 1, c = index.column() + 1;
+        return number ? formatNumber(source_->number(r, c), col.precision)
+                      : toQt(source_->text(r, c));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (o == Qt::Vertical) return section + 1;
+        if (section < 0 || section >= columnCount()) return {};
+        return toQt(columns_[section].title);
+    }
+
+  private:
+    std::shared_ptr<const TableSource> source_;
+    std::vector<read::TableColumn> columns_;
+};
+
 class TableHost : public CtrlHost {
   public:
     TableHost(PanelArea* a, const read::ControlState& s) : CtrlHost(a, s) {
+        auto* box = new QWidget;
+        pages_ = new QStackedLayout(box);
         table_ = new QTableWidget;
         table_->setItemDelegate(new RingDelegate(table_));
         table_->verticalHeader()->setDefaultSectionSize(20);
+        view_ = new QTableView;
+        model_ = new SourceModel(view_);
+        view_->setModel(model_);
+        view_->verticalHeader()->setDefaultSectionSize(20);
+        // Every row the same height: the view then never measures rows it does not show.
+        view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        QObject::connect(
+            view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
+            [this](const QModelIndex& i, const QModelIndex&) {
+                if (!applying_ && i.isValid())
+                    input::setActiveCell(panel(), ctrl(), Cell{i.row() + 1, i.column() + 1});
+            });
+        pages_->addWidget(table_);
+        pages_->addWidget(view_);
         QObject::connect(table_, &QTableWidget::itemChanged, table_,
                          [this](QTableWidgetItem* it) { edited(it); });
         QObject::connect(table_, &QTableWidget::currentCellChanged, table_,
@@ -56,13 +131,23 @@ class TableHost : public CtrlHost {
                              if (!applying_ && r >= 0 && c >= 0)
                                  input::setActiveCell(panel(), ctrl(), Cell{r + 1, c + 1});
                          });
-        adopt(table_);
+        adopt(box);
+        table_->setAccessibleName(box->accessibleName());
+        view_->setAccessibleName(box->accessibleName());
     }
 
   protected:
     void applyKind(const read::ControlState&, bool first) override {
         const read::TableState t = read::table(panel(), ctrl());
         if (!t.valid) return;
+        if (t.source) {
+            applySource(t, first);
+            return;
+        }
+        if (pages_->currentWidget() != table_) {
+            model_->show(t);
+            pages_->setCurrentWidget(table_);
+        }
         applying_ = true;
         const int cols = static_cast<int>(t.columns.size());
         const int rows = static_cast<int>(t.rows.size());
@@ -115,6 +200,24 @@ class TableHost : public CtrlHost {
     }
 
   private:
+    void applySource(const read::TableState& t, bool first) {
+        applying_ = true;
+        pages_->setCurrentWidget(view_);
+        model_->show(t);
+        for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
+            if (view_->columnWidth(c) != t.columns[c].width)
+                view_->setColumnWidth(c, t.columns[c].width);
+            view_->setColumnHidden(c, !t.columns[c].visible);
+        }
+        const int rows = model_->rowCount();
+        if ((first || t.firstVisibleRow != firstVisible_) && t.firstVisibleRow >= 1 &&
+            t.firstVisibleRow <= rows && !t.columns.empty())
+            view_->scrollTo(model_->index(t.firstVisibleRow - 1, 0),
+                            QAbstractItemView::PositionAtTop);
+        firstVisible_ = t.firstVisibleRow;
+        applying_ = false;
+    }
+
     void applyCell(int r, int c, const read::TableCell& cell, const read::TableColumn& col) {
         QTableWidgetItem* it = table_->item(r, c);
         if (!it) {
@@ -152,7 +255,10 @@ class TableHost : public CtrlHost {
         if (rc < 0) applyKind(s_, false);
     }
 
+    QStackedLayout* pages_;
     QTableWidget* table_;
+    QTableView* view_;
+    SourceModel* model_;
     bool applying_ = false;
     int firstVisible_ = 0;
 };

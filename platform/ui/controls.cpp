@@ -154,7 +154,8 @@ int getStateAttr(const Control& c, const read::ControlState& s, int attr, double
             v = c.table->s.firstVisibleRow;
             return OK;
         case ATTR_NUM_ROWS:
-            v = static_cast<double>(c.table->s.rows.size());
+            v = c.table->s.source ? c.table->s.source->rows()
+                                  : static_cast<double>(c.table->s.rows.size());
             return OK;
         case ATTR_NUM_COLUMNS:
             v = static_cast<double>(c.table->s.columns.size());

@@ -201,6 +201,8 @@ struct TableState {
     std::vector<std::vector<TableCell>> rows; // rows[r - 1][c - 1]
     Cell active;
     int firstVisibleRow = 1;
+    // Rows kept by the program (rows above then stays empty).
+    std::shared_ptr<const TableSource> source;
 };
 
 struct Axis {

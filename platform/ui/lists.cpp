@@ -32,6 +32,18 @@ template <class F> int withTable(int panel, int ctrl, F&& f) {
     });
 }
 
+// The table's own rows, for the calls that change them: not while a source shows its rows.
+template <class F> int withOwnRows(int panel, int ctrl, F&& f) {
+    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+        if (t.source) return ERR_NOT_SUPPORTED;
+        return f(p, c, t);
+    });
+}
+
+int sourceRows(const read::TableState& t) {
+    return t.source ? t.source->rows() : static_cast<int>(t.rows.size());
+}
+
 int insertItem(int panel, int ctrl, int index, std::string_view label, read::ListItem item) {
     item.label = std::string(label);
     return withList(panel, ctrl, [&](Panel& p, Control& c) {
@@ -72,7 +84,7 @@ read::ListItem textItem(std::string_view v) {
 }
 
 bool cellOk(const read::TableState& t, Cell cell) {
-    return cell.row >= 1 && cell.row <= static_cast<int>(t.rows.size()) && cell.column >= 1 &&
+    return cell.row >= 1 && cell.row <= sourceRows(t) && cell.column >= 1 &&
            cell.column <= static_cast<int>(t.columns.size());
 }
 
@@ -263,7 +275,7 @@ int getTextBoxLine(int panel, int ctrl, int index, std::string& line) {
 // ---- tables ----
 
 int insertTableRows(int panel, int ctrl, int beforeRow, int count) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         int n = static_cast<int>(t.rows.size());
         if (count < 1 || beforeRow == 0 || beforeRow < -1 || beforeRow > n + 1)
             return ERR_OUT_OF_RANGE;
@@ -275,7 +287,7 @@ int insertTableRows(int panel, int ctrl, int beforeRow, int count) {
 }
 
 int deleteTableRows(int panel, int ctrl, int row, int count) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         int n = static_cast<int>(t.rows.size());
         if (count == -1 && n == 0 && row == 1) return OK; // "delete all" of an empty table
         if (row < 1 || row > n || count == 0 || count < -1) return ERR_OUT_OF_RANGE;
@@ -291,7 +303,18 @@ int deleteTableRows(int panel, int ctrl, int row, int count) {
 
 int getNumTableRows(int panel, int ctrl, int& rows) {
     return withTable(panel, ctrl, [&](Panel&, Control&, read::TableState& t) {
-        rows = static_cast<int>(t.rows.size());
+        rows = sourceRows(t);
+        return OK;
+    });
+}
+
+int setTableSource(int panel, int ctrl, std::shared_ptr<const TableSource> source) {
+    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+        t.rows.clear();
+        t.source = std::move(source);
+        t.active = Cell{};
+        t.firstVisibleRow = 1;
+        markDirty(p, c);
         return OK;
     });
 }
@@ -304,7 +327,7 @@ int getNumTableColumns(int panel, int ctrl, int& columns) {
 }
 
 int setTableCellVal(int panel, int ctrl, Cell cell, double value) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
         read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         if (tc.type != CELL_NUMERIC) return ERR_WRONG_TYPE;
@@ -315,7 +338,7 @@ int setTableCellVal(int panel, int ctrl, Cell cell, double value) {
 }
 
 int setTableCellVal(int panel, int ctrl, Cell cell, std::string_view text) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
         read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         if (tc.type == CELL_NUMERIC) return ERR_WRONG_TYPE;
@@ -331,6 +354,11 @@ int setTableCellVal(int panel, int ctrl, Cell cell, std::string_view text) {
 int getTableCellVal(int panel, int ctrl, Cell cell, double& value) {
     return withTable(panel, ctrl, [&](Panel&, Control&, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
+        if (t.source) {
+            if (t.columns[cell.column - 1].type != CELL_NUMERIC) return ERR_WRONG_TYPE;
+            value = t.source->number(cell.row, cell.column);
+            return OK;
+        }
         const read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         if (tc.type != CELL_NUMERIC) return ERR_WRONG_TYPE;
         value = tc.number;
@@ -341,6 +369,11 @@ int getTableCellVal(int panel, int ctrl, Cell cell, double& value) {
 int getTableCellVal(int panel, int ctrl, Cell cell, std::string& text) {
     return withTable(panel, ctrl, [&](Panel&, Control&, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
+        if (t.source) {
+            if (t.columns[cell.column - 1].type == CELL_NUMERIC) return ERR_WRONG_TYPE;
+            text = t.source->text(cell.row, cell.column);
+            return OK;
+        }
         const read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         if (tc.type == CELL_NUMERIC) return ERR_WRONG_TYPE;
         text = tc.text;
@@ -349,7 +382,7 @@ int getTableCellVal(int panel, int ctrl, Cell cell, std::string& text) {
 }
 
 int setTableCellRingItems(int panel, int ctrl, Cell cell, const std::vector<std::string>& items) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
         read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         if (tc.type != CELL_RING) return ERR_NOT_SUPPORTED;
@@ -366,7 +399,7 @@ int setTableCellAttribute(int panel, int ctrl, Cell cell, int attr, int value) {
 }
 
 int getTableCellAttribute(int panel, int ctrl, Cell cell, int attr, int& value) {
-    return withTable(panel, ctrl, [&](Panel&, Control&, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel&, Control&, read::TableState& t) {
         if (!cellOk(t, cell)) return ERR_OUT_OF_RANGE;
         const read::TableCell& tc = t.rows[cell.row - 1][cell.column - 1];
         switch (attr) {
@@ -386,7 +419,7 @@ int getTableCellAttribute(int panel, int ctrl, Cell cell, int attr, int& value) 
 }
 
 int setTableCellRangeAttribute(int panel, int ctrl, Cell first, Cell last, int attr, int value) {
-    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+    return withOwnRows(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         if (!cellOk(t, first) || !cellOk(t, last) || last.row < first.row ||
             last.column < first.column)
             return ERR_OUT_OF_RANGE;

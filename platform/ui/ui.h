@@ -25,6 +25,7 @@
 #include <concepts>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -242,6 +243,20 @@ struct Cell {
     int row = 1;
     int column = 1;
 };
+// Rows that the program keeps itself, shown read-only in a table's columns: the front end asks
+// only for the cells it draws, so a table of a hundred thousand rows holds no cell records. A
+// source never changes once given (a new content is a new source); it is read from any thread.
+class TableSource {
+  public:
+    virtual ~TableSource() = default;
+    virtual int rows() const = 0;
+    // Cells counted from 1: a number column's value, a text column's text.
+    virtual double number(int row, int column) const = 0;
+    virtual std::string text(int row, int column) const = 0;
+};
+// The table shows the source's rows instead of its own (which are dropped); nullptr leaves it
+// empty again. While a source is set, the table's rows can be read but not edited.
+int setTableSource(int panel, int ctrl, std::shared_ptr<const TableSource> source);
 int insertTableRows(int panel, int ctrl, int beforeRow, int count); // beforeRow -1 appends
 int deleteTableRows(int panel, int ctrl, int row, int count);       // count -1: to the end
 int getNumTableRows(int panel, int ctrl, int& rows);

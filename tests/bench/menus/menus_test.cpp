@@ -30,6 +30,7 @@
 #include "support/program_run.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveEditor.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/TableViewer.h"
 
@@ -182,7 +183,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panelTableView, kTvOk);
              return open && panelTableView == 0 && !dimmed(kMenuView);
          }},
-        {kMenuLogViewer, "duration-log viewer"},
+        {kMenuLogViewer, nullptr,
+         [&] {
+             const int panel = Panel[PanelDurationLogViewer];
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kViewClose);
+             return open && Panel[PanelDurationLogViewer] == 0;
+         }},
         {kMenuEngineName, nullptr,
          [&] {
              const bool open = panelHandleMotorGeg > 0 && shown(panelHandleMotorGeg);
@@ -221,7 +228,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              pickMenu(bar(), kMenuStopAutoTest);
              return running && AutoTestCVI == 0 && dimmed(kMenuStopAutoTest);
          }},
-        {kMenuDurationTest, "duration test"},
+        {kMenuDurationTest, nullptr,
+         [&] {
+             const int panel = DurationPanelHandle;
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kDurClose);
+             return open && DurationPanelHandle == 0;
+         }},
         {kMenuDurationLoadTest, "duration-load test"},
         {kMenuEngineLoadTest, "engine-load test"},
         {kMenuCurveEditor, nullptr,

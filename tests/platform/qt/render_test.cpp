@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTableView>
+#include <QTableWidget>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -167,4 +171,58 @@ TEST_F(QtRender, ManyWritesInOneTickCostOneRefresh) {
     auto* edit = widget<QLineEdit>(2);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text().toStdString(), "159.0");
+}
+
+namespace {
+
+// A hundred thousand rows that the program keeps: the table only asks for what it shows.
+class CountedRows : public ui::TableSource {
+  public:
+    int rows() const override { return 100000; }
+    double number(int row, int) const override {
+        ++asked;
+        return row * 10.0;
+    }
+    std::string text(int row, int) const override {
+        ++asked;
+        return "r" + std::to_string(row);
+    }
+    mutable std::atomic<int> asked{0};
+};
+
+} // namespace
+
+TEST_F(QtRender, ATableOfSourceRowsShowsThemAndAsksOnlyForTheVisibleOnes) {
+    auto rows = std::make_shared<CountedRows>();
+    ASSERT_EQ(ui::setTableSource(panel_, 18, rows), ui::OK);
+    ui::displayPanel(panel_);
+    ui::qt::refreshNow();
+    pump(50);
+    grab();
+    // The view of source rows (the table of own rows is a QTableView too).
+    QTableView* view = nullptr;
+    for (QTableView* v : host(18)->findChildren<QTableView*>())
+        if (!qobject_cast<QTableWidget*>(v)) view = v;
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisibleTo(host(18)));
+    ASSERT_EQ(view->model()->rowCount(), 100000);
+    EXPECT_EQ(view->model()->index(41, 0).data().toString(), "420");
+    EXPECT_EQ(view->model()->index(99999, 1).data().toString(), "r100000");
+    // Far fewer cells asked for than the table holds.
+    EXPECT_LT(rows->asked.load(), 2000);
+    // Scrolled by the program: the rows further down come into view.
+    ui::setCtrlAttribute(panel_, 18, ui::ATTR_FIRST_VISIBLE_ROW, 50000);
+    ui::qt::refreshNow();
+    pump(50);
+    EXPECT_EQ(view->rowAt(0), 49999);
+    // The table's own rows again once the source is gone.
+    ASSERT_EQ(ui::setTableSource(panel_, 18, nullptr), ui::OK);
+    ui::insertTableRows(panel_, 18, -1, 1);
+    ui::qt::refreshNow();
+    pump(50);
+    auto* own = widget<QTableWidget>(18);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isVisibleTo(host(18)));
+    EXPECT_FALSE(view->isVisibleTo(host(18)));
+    EXPECT_EQ(own->rowCount(), 1);
 }

@@ -197,6 +197,48 @@ TEST_F(Controls, TableCellsRowsAndColumns) {
     EXPECT_EQ(ui::deleteTableRows(p, 8, 1, -1), ui::OK) << "emptying an empty table is fine";
 }
 
+// Rows the program keeps: the table reads them through the source and holds no cells.
+class SquareRows : public ui::TableSource {
+  public:
+    explicit SquareRows(int n) : n_(n) {}
+    int rows() const override { return n_; }
+    double number(int row, int) const override { return double(row) * row; }
+    std::string text(int row, int column) const override {
+        return std::to_string(row) + "/" + std::to_string(column);
+    }
+
+  private:
+    int n_;
+};
+
+TEST_F(Controls, TableRowsFromASourceAreReadButNotEdited) {
+    ASSERT_EQ(ui::setTableSource(p, 8, std::make_shared<SquareRows>(100000)), ui::OK);
+    int rows = 0;
+    ui::getNumTableRows(p, 8, rows);
+    EXPECT_EQ(rows, 100000);
+    double v = 0;
+    ASSERT_EQ(ui::getTableCellVal(p, 8, {300, 1}, v), ui::OK);
+    EXPECT_EQ(v, 90000.0);
+    std::string s;
+    ASSERT_EQ(ui::getTableCellVal(p, 8, {100000, 2}, s), ui::OK);
+    EXPECT_EQ(s, "100000/2");
+    EXPECT_EQ(ui::getTableCellVal(p, 8, {100001, 1}, v), ui::ERR_OUT_OF_RANGE);
+    EXPECT_EQ(ui::getTableCellVal(p, 8, {1, 1}, s), ui::ERR_WRONG_TYPE);
+    EXPECT_TRUE(table(p, 8).rows.empty());
+    EXPECT_EQ(ui::setTableCellVal(p, 8, {1, 1}, 1.0), ui::ERR_NOT_SUPPORTED);
+    EXPECT_EQ(ui::insertTableRows(p, 8, -1, 1), ui::ERR_NOT_SUPPORTED);
+    EXPECT_EQ(ui::deleteTableRows(p, 8, 1, -1), ui::ERR_NOT_SUPPORTED);
+    int colour = 0;
+    EXPECT_EQ(ui::getTableCellAttribute(p, 8, {3, 2}, ui::ATTR_CELL_BGCOLOR, colour),
+              ui::ERR_NOT_SUPPORTED);
+    EXPECT_LT(ui::input::commitTableCell(p, 8, {1, 1}, 5.0), 0);
+    // Without a source the table is its own again, empty.
+    ASSERT_EQ(ui::setTableSource(p, 8, nullptr), ui::OK);
+    ui::getNumTableRows(p, 8, rows);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(ui::insertTableRows(p, 8, -1, 1), ui::OK);
+}
+
 TEST_F(Controls, LabelsAndBoundingRectangle) {
     // Control 2: 80 wide at (40, 20), label "Speed" above it.
     int top, left, height, width;
