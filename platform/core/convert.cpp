@@ -338,6 +338,7 @@ bool overflows(std::string_view m) {
 std::string vformat(const char* fmt, va_list args) {
     std::string out;
     if (!fmt) return out;
+    out.reserve(64); // most texts fit: one allocation instead of one per doubling
     va_list ap;
     va_copy(ap, args);
     for (const char* p = fmt; *p;) {
