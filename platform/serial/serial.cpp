@@ -262,6 +262,12 @@ bool Port::flushInput() {
 
 bool Port::flushOutput() {
     if (fd_ < 0) return fail(Error::NotOpen), false;
+    // Once the line has carried what was written (no flow control holds it back), nothing is
+    // left to discard: the call costs nothing on every poll.
+    if (Clock::now() >= outputGone_) {
+        error_ = Error::None;
+        return true;
+    }
     if (::tcflush(fd_, TCOFLUSH) != 0) return fail(Error::Io), false;
     outputGone_ = {}; // nothing written is left to go
     error_ = Error::None;
@@ -305,8 +311,16 @@ std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
     const auto deadline = deadlineAfter(seconds);
     std::size_t done = 0;
     error_ = Error::None;
+    // While what was written last is still on the line, no answer to it can have begun.
     bool slept = false; // for the line's time since the last bytes came
+    bool look = Clock::now() >= outputGone_;
     while (done < n) {
+        if (!look) {
+            look = true;
+            const auto wake = std::min(deadline, outputGone_ + lineTime(n + 1));
+            std::this_thread::sleep_until(wake);
+            slept = true;
+        }
         const ssize_t got = ::read(fd_, p + done, n - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
