@@ -140,6 +140,7 @@ Port& Port::operator=(Port&& other) noexcept {
         baud_ = other.baud_;
         byteSeconds_ = other.byteSeconds_;
         outputGone_ = other.outputGone_;
+        paced_ = other.paced_;
         setTimeout(other.timeout());
         inQueue_ = other.inQueue_;
         outQueue_ = other.outQueue_;
@@ -237,6 +238,7 @@ Error Port::openDevice(const std::string& path, int baud, std::size_t inQueue,
     device_ = path;
     byteSeconds_ = 10.0 / baud;
     outputGone_ = {};
+    paced_ = false;
     inQueue_ = inQueue == 0 ? kDefaultQueue : inQueue;
     outQueue_ = outQueue == 0 ? kDefaultQueue : outQueue;
     error_ = Error::None;
@@ -309,21 +311,23 @@ std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
     if (fd_ < 0) return fail(Error::NotOpen), 0;
     auto* p = static_cast<unsigned char*>(buffer);
     const auto deadline = deadlineAfter(seconds);
+    // Whether what was written last is still on the line: no answer to it can have begun.
+    const bool asked = Clock::now() < outputGone_;
     std::size_t done = 0;
     error_ = Error::None;
-    // While what was written last is still on the line, no answer to it can have begun.
-    bool slept = false; // for the line's time since the last bytes came
-    bool look = Clock::now() >= outputGone_;
+    bool waited = false; // for bytes, in this call
+    bool slept = false;  // for the line's time since the last bytes came
     while (done < n) {
-        if (!look) {
-            look = true;
-            const auto wake = std::min(deadline, outputGone_ + lineTime(n + 1));
-            std::this_thread::sleep_until(wake);
-            slept = true;
-        }
         const ssize_t got = ::read(fd_, p + done, n - done);
         if (got > 0) {
-            done += static_cast<std::size_t>(got);
+            const std::size_t total = done + static_cast<std::size_t>(got);
+            // A device that answers before its question can have reached it is no line at a
+            // rate (a pseudo-terminal at memory speed): its answers are waited for, not slept
+            // for. One whose first bytes came, after the question had gone, without the rest
+            // sends at the line's rate.
+            if (!waited && asked && total == n) paced_ = false;
+            if (waited && done == 0 && total < n && Clock::now() >= outputGone_) paced_ = true;
+            done = total;
             slept = false;
             continue;
         }
@@ -332,11 +336,11 @@ std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
         if (errno == EINTR) continue;
         const auto now = Clock::now();
         if (now >= deadline) return fail(Error::Timeout), done;
-        if (!slept) {
+        if (paced_ && !slept) {
             // The rest cannot all be here before the line has carried it, after what was last
             // written has gone (one byte more for a sender's turn-around): sleep that long, so
             // that an answer costs one wake-up, not one per byte.
-            slept = true;
+            waited = slept = true;
             const auto wake =
                 std::min(deadline, std::max(now, outputGone_) + lineTime(n - done + 1));
             if (wake > now) {
@@ -344,13 +348,13 @@ std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
                 continue;
             }
         }
-        // Nothing came in the line's time: wait for the next byte.
+        // Wait for the next byte.
+        waited = true;
         pollfd pfd{fd_, POLLIN, 0};
         const int r = ::poll(&pfd, 1, msLeft(deadline));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return fail(Error::Io), done;
         if (r == 0) return fail(Error::Timeout), done;
-        slept = true; // what came is read at once, and the rest slept for after it
     }
     return done;
 }
