@@ -395,11 +395,12 @@ void ControllerLink::showHealth() {
     const int panel = Panel[PanelController];
     if (panel <= 0) return;
     const LinkHealth h = health();
-    auto n = [](std::uint64_t v) { return std::to_string(v); };
+    auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
     ui::setCtrlVal(panel, kComPanelHealth,
-                   n(h.goodFrames) + " frames; " + n(h.badChecksum) + " bad check byte; " +
-                       n(h.shortFrames) + " short; " + n(h.noAcknowledge) + " no acknowledge; " +
-                       n(h.timeouts) + " time-outs; " + n(h.reopenAttempts) + " reopen attempts");
+                   conv::format("%llu frames; %llu bad check byte; %llu short; %llu no "
+                                "acknowledge; %llu time-outs; %llu reopen attempts",
+                                n(h.goodFrames), n(h.badChecksum), n(h.shortFrames),
+                                n(h.noAcknowledge), n(h.timeouts), n(h.reopenAttempts)));
 }
 
 void ControllerLink::setState(LinkState s) {

@@ -127,6 +127,47 @@ template <class T> std::string cFormatOne(const Conversion& s, const char* lengt
     return out;
 }
 
+// Integers are written here rather than by the C library: one snprintf per conversion, with
+// its pattern built by snprintf too, made the texts written on every poll (the frame and
+// command monitors, many numbers each) cost more than the poll's own work. The rules are C's:
+// the precision is the least count of digits (none for a zero at precision 0), '#' makes an
+// octal start with 0 and puts 0x before a hexadecimal other than 0, '0' pads with zeros only
+// without a precision, and '+' and ' ' apply to signed conversions only.
+void appendInteger(std::string& out, const Conversion& s, unsigned long long magnitude,
+                   bool negative, bool isSigned) {
+    const char c = s.conversion;
+    const unsigned base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
+    const char* digitSet = c == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[32]; // least significant first
+    int count = 0;
+    for (unsigned long long v = magnitude; v != 0; v /= base)
+        digits[count++] = digitSet[v % base];
+    int least = s.precision < 0 ? 1 : s.precision;
+    if (s.alt && c == 'o' && least <= count) least = count + 1; // the leading digit is never 0
+    char prefix[2];
+    int prefixLength = 0;
+    if (isSigned && (negative || s.plus || s.space))
+        prefix[prefixLength++] = negative ? '-' : (s.plus ? '+' : ' ');
+    if (s.alt && base == 16 && magnitude != 0) {
+        prefix[prefixLength++] = '0';
+        prefix[prefixLength++] = c;
+    }
+    std::size_t zeros = least > count ? static_cast<std::size_t>(least - count) : 0;
+    const std::size_t length = static_cast<std::size_t>(prefixLength + count) + zeros;
+    const std::size_t width = static_cast<std::size_t>(std::max(s.width, 0));
+    std::size_t pad = width > length ? width - length : 0;
+    if (s.zero && s.precision < 0) {
+        zeros += pad;
+        pad = 0;
+    }
+    if (!s.left) out.append(pad, ' ');
+    out.append(prefix, static_cast<std::size_t>(prefixLength));
+    out.append(zeros, '0');
+    while (count > 0)
+        out += digits[--count];
+    if (s.left) out.append(pad, ' ');
+}
+
 long long signedArg(const Conversion& s, va_list& args) {
     const std::string_view len = s.length;
     if (len == "hh") return static_cast<signed char>(va_arg(args, int));
@@ -206,17 +247,28 @@ void appendConversion(std::string& out, Conversion& s, va_list& args) {
         out += '%';
         break;
     case 'd':
-    case 'i':
-        out += cFormatOne(s, "ll", signedArg(s, args));
+    case 'i': {
+        const long long v = signedArg(s, args);
+        const unsigned long long magnitude =
+            v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        appendInteger(out, s, magnitude, v < 0, true);
         break;
+    }
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        out += cFormatOne(s, "ll", unsignedArg(s, args));
+        appendInteger(out, s, unsignedArg(s, args), false, false);
         break;
     case 'c':
-        out += cFormatOne(s, "", va_arg(args, int));
+        if (s.zero) {
+            out += cFormatOne(s, "", va_arg(args, int));
+        } else {
+            const std::size_t pad = s.width > 1 ? static_cast<std::size_t>(s.width - 1) : 0;
+            if (!s.left) out.append(pad, ' ');
+            out += static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
+            if (s.left) out.append(pad, ' ');
+        }
         break;
     case 's': {
         const char* text = va_arg(args, const char*);
@@ -286,6 +338,7 @@ bool overflows(std::string_view m) {
 std::string vformat(const char* fmt, va_list args) {
     std::string out;
     if (!fmt) return out;
+    out.reserve(64); // most texts fit: one allocation instead of one per doubling
     va_list ap;
     va_copy(ap, args);
     for (const char* p = fmt; *p;) {

@@ -139,6 +139,8 @@ Port& Port::operator=(Port&& other) noexcept {
         path_ = std::move(other.path_);
         baud_ = other.baud_;
         byteSeconds_ = other.byteSeconds_;
+        outputGone_ = other.outputGone_;
+        paced_ = other.paced_;
         setTimeout(other.timeout());
         inQueue_ = other.inQueue_;
         outQueue_ = other.outQueue_;
@@ -220,19 +222,23 @@ Error Port::openDevice(const std::string& path, int baud, std::size_t inQueue,
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
+    // With VMIN 1 a read of an empty queue on the non-blocking descriptor says EAGAIN, so a
+    // read that returns nothing means a hang-up; with VMIN 0 the two look alike.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) return giveUp(errorFromErrno(errno));
 
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return giveUp(Error::Io);
+    // The descriptor stays non-blocking: reads and writes go straight to the driver and wait in
+    // poll() or a sleep only when they must.
     ::tcflush(fd, TCIOFLUSH);
 
     fd_ = fd;
     device_ = path;
     byteSeconds_ = 10.0 / baud;
+    outputGone_ = {};
+    paced_ = false;
     inQueue_ = inQueue == 0 ? kDefaultQueue : inQueue;
     outQueue_ = outQueue == 0 ? kDefaultQueue : outQueue;
     error_ = Error::None;
@@ -258,7 +264,14 @@ bool Port::flushInput() {
 
 bool Port::flushOutput() {
     if (fd_ < 0) return fail(Error::NotOpen), false;
+    // Once the line has carried what was written (no flow control holds it back), nothing is
+    // left to discard: the call costs nothing on every poll.
+    if (Clock::now() >= outputGone_) {
+        error_ = Error::None;
+        return true;
+    }
     if (::tcflush(fd_, TCOFLUSH) != 0) return fail(Error::Io), false;
+    outputGone_ = {}; // nothing written is left to go
     error_ = Error::None;
     return true;
 }
@@ -270,45 +283,78 @@ std::size_t Port::write(const void* data, std::size_t n, double seconds) {
     std::size_t done = 0;
     error_ = Error::None;
     while (done < n) {
+        const ssize_t w = ::write(fd_, p + done, n - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno != EAGAIN) return fail(Error::Io), done;
+        // The driver's queue is full: wait until it takes more.
         pollfd pfd{fd_, POLLOUT, 0};
-        int r = ::poll(&pfd, 1, msLeft(deadline));
+        const int r = ::poll(&pfd, 1, msLeft(deadline));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return fail(Error::Io), done;
         if (r == 0) return fail(Error::Timeout), done;
-        ssize_t w = ::write(fd_, p + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return fail(Error::Io), done;
-        }
-        done += static_cast<std::size_t>(w);
     }
+    // The bytes are on the line until they have all gone: an answer to them comes after that.
+    outputGone_ = std::max(outputGone_, Clock::now()) + lineTime(done);
     return done;
+}
+
+Clock::duration Port::lineTime(std::size_t bytes) const {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(byteSeconds_ * static_cast<double>(bytes)));
 }
 
 std::size_t Port::read(void* buffer, std::size_t n, double seconds) {
     if (fd_ < 0) return fail(Error::NotOpen), 0;
     auto* p = static_cast<unsigned char*>(buffer);
     const auto deadline = deadlineAfter(seconds);
+    // Whether what was written last is still on the line: no answer to it can have begun.
+    const bool asked = Clock::now() < outputGone_;
     std::size_t done = 0;
     error_ = Error::None;
+    bool waited = false; // for bytes, in this call
+    bool slept = false;  // for the line's time since the last bytes came
     while (done < n) {
+        const ssize_t got = ::read(fd_, p + done, n - done);
+        if (got > 0) {
+            const std::size_t total = done + static_cast<std::size_t>(got);
+            // A device that answers before its question can have reached it is no line at a
+            // rate (a pseudo-terminal at memory speed): its answers are waited for, not slept
+            // for. One whose first bytes came, after the question had gone, without the rest
+            // sends at the line's rate.
+            if (!waited && asked && total == n) paced_ = false;
+            if (waited && done == 0 && total < n && Clock::now() >= outputGone_) paced_ = true;
+            done = total;
+            slept = false;
+            continue;
+        }
+        // Nothing on a hung-up line, or a failed read: the device is gone.
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) return fail(Error::Io), done;
+        if (errno == EINTR) continue;
+        const auto now = Clock::now();
+        if (now >= deadline) return fail(Error::Timeout), done;
+        if (paced_ && !slept) {
+            // The rest cannot all be here before the line has carried it, after what was last
+            // written has gone (one byte more for a sender's turn-around): sleep that long, so
+            // that an answer costs one wake-up, not one per byte.
+            waited = slept = true;
+            const auto wake =
+                std::min(deadline, std::max(now, outputGone_) + lineTime(n - done + 1));
+            if (wake > now) {
+                std::this_thread::sleep_until(wake);
+                continue;
+            }
+        }
+        // Wait for the next byte.
+        waited = true;
         pollfd pfd{fd_, POLLIN, 0};
-        int r = ::poll(&pfd, 1, msLeft(deadline));
+        const int r = ::poll(&pfd, 1, msLeft(deadline));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return fail(Error::Io), done;
         if (r == 0) return fail(Error::Timeout), done;
-        ssize_t got = ::read(fd_, p + done, n - done);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        // A hang-up with nothing left to read, or a read error, means the device is gone.
-        if (got <= 0) return fail(Error::Io), done;
-        done += static_cast<std::size_t>(got);
-        if (done == n) break;
-        // The rest is still on the line: sleep until it can all be here (one byte more for the
-        // stop bits of a slow sender), not a wake-up for every byte.
-        const auto onLine = std::chrono::duration<double>(byteSeconds_ * (n - done + 1));
-        const auto wake =
-            std::min(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(onLine));
-        std::this_thread::sleep_until(wake);
     }
     return done;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/link/link.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -81,8 +82,10 @@ class Port : public lnk::ByteLink {
 
     // Reads n bytes, waiting at most `seconds` for them all; returns the number read (fewer on
     // a time-out or a failure; lastError() tells which). Bytes that trickle in at the line's
-    // rate are not taken one wake-up each: once some have come, the rest cannot come sooner
-    // than the line carries them, so the read sleeps that long before it looks again.
+    // rate are not taken one wake-up each: once the device has shown that it sends at that
+    // rate, the rest cannot all be here sooner than the line carries them, after the bytes
+    // last written have gone, so the read sleeps that long before it looks again, and an
+    // answer costs one wake-up. A device faster than the line is waited for byte by byte.
     std::size_t read(void* buffer, std::size_t n, double seconds) override;
 
     // Bytes received and not yet read, at most the read queue; -1 when the port is not open
@@ -98,7 +101,9 @@ class Port : public lnk::ByteLink {
     int fd() const { return fd_; }
 
   private:
+    using Clock = std::chrono::steady_clock;
     Error fail(Error e);
+    Clock::duration lineTime(std::size_t bytes) const;
 
     int fd_ = -1;
     std::string device_;
@@ -107,6 +112,8 @@ class Port : public lnk::ByteLink {
     std::string path_;
     int baud_ = 38400;
     double byteSeconds_ = 10.0 / 38400; // one byte on the line, start and stop bits included
+    Clock::time_point outputGone_{};    // when the bytes written last have left the line
+    bool paced_ = false;                // the device sends at the line's rate
     std::size_t inQueue_ = kDefaultQueue;
     std::size_t outQueue_ = kDefaultQueue;
     Error error_ = Error::None;

@@ -464,7 +464,7 @@ int setCtrlVal(int panel, int ctrl, std::string_view text) {
         const int k = c.s.kind;
         if (isTextKind(k)) {
             if (c.s.text == text) return OK;
-            c.s.text = std::string(text);
+            c.s.text.assign(text); // in the text's own buffer: a monitor rewritten each poll
         } else if (k == KIND_TEXT_BOX) {
             c.s.lines = splitLines(text);
         } else if (isListKind(k)) {

@@ -59,6 +59,25 @@ std::shared_ptr<Panel> findPanel(int handle) {
     return it == r.panels.end() ? nullptr : it->second;
 }
 
+namespace {
+// The calling thread's recent panels, one slot per handle modulo the size.
+constexpr int kRecentPanels = 16;
+thread_local std::shared_ptr<Panel> tlsRecent[kRecentPanels];
+} // namespace
+
+Panel* recentPanel(int handle) {
+    if (handle <= 0) return nullptr;
+    std::shared_ptr<Panel>& slot = tlsRecent[handle % kRecentPanels];
+    if (!slot || slot->s.handle != handle) slot = findPanel(handle);
+    return slot.get();
+}
+
+void forgetRecentPanel(int handle) {
+    if (handle <= 0) return;
+    std::shared_ptr<Panel>& slot = tlsRecent[handle % kRecentPanels];
+    if (slot && slot->s.handle == handle) slot.reset();
+}
+
 std::shared_ptr<MenuBar> findMenuBar(int handle) {
     if (handle <= 0) return nullptr;
     Registry& r = reg();

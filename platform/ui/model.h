@@ -121,6 +121,14 @@ struct MenuBar {
 
 // ---- registry ----
 std::shared_ptr<Panel> findPanel(int handle); // nullptr unless loaded and alive
+// The panel of a handle from the calling thread's small table of recent panels, which keeps it
+// in memory: no registry lock and no count on its shared pointer, which were most of the cost
+// of one write for a thread that writes a few dozen values into the same panels ten times a
+// second. Handles are never reused, so an entry is right until its panel is discarded, which
+// the caller learns from the panel's alive flag under its lock (and then forgets the entry).
+// The pointer is valid until the thread's next call of either. nullptr for no such panel.
+Panel* recentPanel(int handle);
+void forgetRecentPanel(int handle);
 std::shared_ptr<MenuBar> findMenuBar(int handle);
 int newHandle();
 void addPanel(const std::shared_ptr<Panel>& p);
@@ -250,12 +258,16 @@ void warnUnbound(const std::string& name);
 // Runs f(panel, control) under the panel's lock; ERR_INVALID_HANDLE / ERR_INVALID_CONTROL when
 // either is missing. f returns the result code.
 template <class F> int withCtrl(int panel, int ctrl, F&& f) {
-    auto p = findPanel(panel);
+    Panel* p = recentPanel(panel);
     if (!p) return ERR_INVALID_HANDLE;
     int rc;
     {
-        std::lock_guard lk(p->m);
-        if (!p->alive) return ERR_INVALID_HANDLE;
+        std::unique_lock lk(p->m);
+        if (!p->alive) {
+            lk.unlock();
+            forgetRecentPanel(panel);
+            return ERR_INVALID_HANDLE;
+        }
         Control* c = p->find(ctrl);
         if (!c) return ERR_INVALID_CONTROL;
         rc = f(*p, *c);
@@ -264,12 +276,16 @@ template <class F> int withCtrl(int panel, int ctrl, F&& f) {
     return rc;
 }
 template <class F> int withPanel(int panel, F&& f) {
-    auto p = findPanel(panel);
+    Panel* p = recentPanel(panel);
     if (!p) return ERR_INVALID_HANDLE;
     int rc;
     {
-        std::lock_guard lk(p->m);
-        if (!p->alive) return ERR_INVALID_HANDLE;
+        std::unique_lock lk(p->m);
+        if (!p->alive) {
+            lk.unlock();
+            forgetRecentPanel(panel);
+            return ERR_INVALID_HANDLE;
+        }
         rc = f(*p);
     }
     if (dirtySignalPending) flushDirtySignal();

@@ -64,6 +64,39 @@ TEST(Format, FloatConversionsMatchPrintfInTheCLocale) {
         }
 }
 
+// The C library is the reference for the integer and character conversions too, with every
+// combination of flags, a width and a precision.
+TEST(Format, IntegerConversionsMatchPrintf) {
+    const std::string flagSets[] = {"",   "-",  "+",  " ",  "#",  "0",
+                                    "-0", "+0", " 0", "#0", "-#", "+ "};
+    const std::string widths[] = {"", "1", "6"};
+    const std::string precisions[] = {"", ".0", ".3", ".7"};
+    const int ints[] = {0, 1, -1, 7, 8, 42, -42, 255, 65535, 123456, INT_MAX, INT_MIN};
+    const long long longs[] = {0, -9, 4000000000LL, LLONG_MAX, LLONG_MIN};
+    for (const std::string& flags : flagSets)
+        for (const std::string& width : widths)
+            for (const std::string& precision : precisions)
+                for (const char c : std::string("diuoxX")) {
+                    const std::string f = "%" + flags + width + precision + c;
+                    const std::string fll = "%" + flags + width + precision + "ll" + c;
+                    char expected[64];
+                    for (const int v : ints) {
+                        std::snprintf(expected, sizeof expected, f.c_str(), v);
+                        EXPECT_EQ(conv::format(f.c_str(), v), expected) << f << " of " << v;
+                    }
+                    for (const long long v : longs) {
+                        std::snprintf(expected, sizeof expected, fll.c_str(), v);
+                        EXPECT_EQ(conv::format(fll.c_str(), v), expected) << fll << " of " << v;
+                    }
+                }
+    for (const char* f : {"%c", "%3c", "%-3c|", "%03c", "%hhd", "%hx", "%5hhu"})
+        for (const int v : {65, 0xB0, 300, -1}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, f, v);
+            EXPECT_EQ(conv::format(f, v), expected) << f << " of " << v;
+        }
+}
+
 TEST(Format, OtherConversionsAndMixedFormats) {
     EXPECT_EQ(conv::format("%05d;%05d;%.4f", 42, -7, 3.14159), "00042;-0007;3.1416");
     EXPECT_EQ(conv::format("%s %-6s|%3s|%.2s", "a", "bc", "d", "efg"), "a bc    |  d|ef");

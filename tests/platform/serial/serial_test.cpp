@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -68,8 +70,10 @@ TEST_F(PtyPair, OpensRawEightDataBitsNoParityOneStopBitAtTheBaudAsked) {
         EXPECT_FALSE(tio.c_iflag & (IXON | IXOFF | ICRNL));
         EXPECT_FALSE(tio.c_oflag & OPOST);
         EXPECT_EQ(::cfgetospeed(&tio), baud == 38400 ? B38400 : B9600);
-        // Blocking again after the non-blocking open.
-        EXPECT_FALSE(::fcntl(port.fd(), F_GETFL) & O_NONBLOCK);
+        // Non-blocking with VMIN 1: an empty queue reads as EAGAIN, a hang-up as end of file.
+        EXPECT_TRUE(::fcntl(port.fd(), F_GETFL) & O_NONBLOCK);
+        EXPECT_EQ(tio.c_cc[VMIN], 1);
+        EXPECT_EQ(tio.c_cc[VTIME], 0);
     }
 }
 
@@ -114,6 +118,42 @@ TEST_F(PtyPair, ReadWaitsForLateBytesButNoLongerThanTheTimeout) {
     EXPECT_EQ(port.lastError(), serial::Error::Timeout);
     EXPECT_GE(waited, 0.29);
     EXPECT_LT(waited, 1.5);
+}
+
+// A device that answers two bytes with nineteen at the line's rate: the read sleeps until the
+// line can have carried them all instead of waking for the first and again for the rest. Load
+// may delay the device past the line's time, so one of several answers must take one wake-up.
+TEST_F(PtyPair, AnAnswerAtTheLineRateIsReadWithOneWakeUp) {
+    serial::Port port;
+    ASSERT_EQ(port.openDevice(path_, 38400), serial::Error::None);
+    const auto byteTime = std::chrono::microseconds(10'000'000 / 38400);
+    long fewest = 1000;
+    for (int attempt = 0; attempt < 10 && fewest > 1; ++attempt) {
+        const auto written = Clock::now();
+        ASSERT_EQ(port.write("12"), 2u);
+        // The device's bytes are due by the line's clock from the write on, as on a real line.
+        std::thread device([&] {
+            char words[2];
+            for (std::size_t got = 0; got < 2;) {
+                const ssize_t n = ::read(master_, words + got, 2 - got);
+                if (n <= 0) return;
+                got += static_cast<std::size_t>(n);
+            }
+            for (int k = 1; k <= 19; ++k) {
+                std::this_thread::sleep_until(written + (2 + k) * byteTime);
+                deviceSends("f");
+            }
+        });
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        char frame[19];
+        const std::size_t got = port.read(frame, sizeof frame, 1.0);
+        ::getrusage(RUSAGE_THREAD, &after);
+        device.join();
+        ASSERT_EQ(got, sizeof frame);
+        fewest = std::min(fewest, after.ru_nvcsw - before.ru_nvcsw);
+    }
+    EXPECT_EQ(fewest, 1);
 }
 
 TEST_F(PtyPair, BytesWaitingCountsUpToTheQueueAndFlushInputDropsThem) {
