@@ -43,6 +43,7 @@
 #include "testprograms/DurationLoadTest.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
+#include "testprograms/LoadTestLog.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/autotest.h"
 
@@ -90,7 +91,8 @@ constexpr BenchModule kModules[] = {
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
     {"DurationTest",      nullptr,                            ResetDurationTest},
     {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
-    {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
+    {"EngineLoadTest",    RegisterEngineLoadTestCallbacks,    ResetEngineLoadTest},
+    {"LoadTestLog",       nullptr,                            ResetLoadTestLogs},
     // analysis
     {"HumBaro",           RegisterHumBaroCallbacks,           ResetHumBaro},
     {"TestReports",       RegisterTestReportCallbacks,        ResetTestReports},

@@ -17,6 +17,7 @@
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb6load.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -187,7 +188,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
          }},
         {kMenuDurationTest, "duration test"},
         {kMenuDurationLoadTest, "duration-load test"},
-        {kMenuEngineLoadTest, "engine-load test"},
+        {kMenuEngineLoadTest, nullptr,
+         [&] {
+             const int panel = Panel[PanelEngineLoadTest];
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kElClose);
+             return open && Panel[PanelEngineLoadTest] == 0;
+         }},
         {kMenuCurveEditor, "curve editor"},
         {kMenuTestReports, nullptr,
          [&] {

@@ -26,7 +26,6 @@ const std::set<std::string> kNotBuilt = {
     "CURVE_EDIT",
     "EDITRUNDUURTEST",
     "ENERGY_FLOW",
-    "ENGINELOADTEST",
     "ENRGY_CALCULATOR",
     "ENRGY_RECORDER",
     "FuelConsumption",

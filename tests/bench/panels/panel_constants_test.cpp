@@ -8,6 +8,7 @@
 #include "bench/panels/vermb2.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb5.h"
+#include "bench/panels/vermb6load.h"
 #include "bench/panels/vermb7.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ const std::vector<PanelFile>& AllFiles() {
         PANEL_FILE("vermb1", VERMB1),     PANEL_FILE("vermb2", VERMB2),
         PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb5", VERMB5),
         PANEL_FILE("vermb7", VERMB7),     PANEL_FILE("popups", POPUPS),
-        PANEL_FILE("Warnings", WARNINGS),
+        PANEL_FILE("Warnings", WARNINGS), PANEL_FILE("vermb6load", VERMB6LOAD),
     };
     return files;
 }
