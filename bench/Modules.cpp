@@ -90,7 +90,7 @@ constexpr BenchModule kModules[] = {
     {"AutoPowerTest",     RegisterAutoPowerTestCallbacks,     ResetAutoPowerTestState},
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
     {"DurationTest",      nullptr,                            ResetDurationTest},
-    {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
+    {"DurationLoadTest",  RegisterDurationLoadTestCallbacks,  ResetDurationLoadTest},
     {"EngineLoadTest",    RegisterEngineLoadTestCallbacks,    ResetEngineLoadTest},
     {"LoadTestLog",       nullptr,                            ResetLoadTestLogs},
     // analysis

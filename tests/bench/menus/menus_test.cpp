@@ -187,7 +187,13 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              return running && AutoTestCVI == 0 && dimmed(kMenuStopAutoTest);
          }},
         {kMenuDurationTest, "duration test"},
-        {kMenuDurationLoadTest, "duration-load test"},
+        {kMenuDurationLoadTest, nullptr,
+         [&] {
+             const int panel = Panel[PanelDurationLoadTest];
+             const bool open = panel > 0 && shown(panel) && dimmed(kMenuTestPrograms);
+             press(panel, kDlClose);
+             return open && Panel[PanelDurationLoadTest] == 0 && !dimmed(kMenuTestPrograms);
+         }},
         {kMenuEngineLoadTest, nullptr,
          [&] {
              const int panel = Panel[PanelEngineLoadTest];

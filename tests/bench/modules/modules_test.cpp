@@ -33,7 +33,6 @@ const std::set<std::string> kNotBuilt = {
     "LOG_VIEW",
     "PIDSETT",
     "Quorix1000",
-    "RUN_DURATIONLOADTEST",
     "SetPoints",
     "ViewTables",
     "ViewTemperatures1",
