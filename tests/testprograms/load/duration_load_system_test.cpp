@@ -149,4 +149,106 @@ TEST_F(DurationLoadSystem, AProgramWithALoopRunsToItsEndHoldingEachRowsTorque) {
     EXPECT_EQ(log[2], ";--- End of Test ---");
 }
 
+// A step of 50 Nm at one speed: the loop settles within the row without a large overshoot. The
+// figures (time to stay within 2 % of the step, overshoot) go to the test's output.
+TEST_F(DurationLoadSystem, AFiftyNewtonMetreStepSettlesWithinTheRow) {
+    std::vector<Sample> samples;
+    run([&] {
+        open();
+        load("step.dlcf", "1;RUN;3000;30;90;0\n2;RUN;3000;80;120;0\n");
+        press(panel(), kDlStart);
+        samples = runToEnd(400.0);
+        press(panel(), kDlClose);
+    });
+    double stepAt = -1.0, peak = 0.0, settled = -1.0;
+    for (const Sample& s : samples) {
+        if (s.row != 2) continue;
+        if (stepAt < 0.0) stepAt = s.t;
+        peak = std::max(peak, s.nm);
+        const bool inside = std::fabs(s.nm - 80.0) <= 0.02 * 50.0;
+        if (!inside)
+            settled = -1.0;
+        else if (settled < 0.0)
+            settled = s.t - stepAt;
+    }
+    ASSERT_GE(stepAt, 0.0);
+    const double overshoot = std::max(0.0, peak - 80.0) / 50.0 * 100.0;
+    std::printf("torque step 30 -> 80 Nm at 3000 rpm: settled (2 %%) after %.1f s, overshoot "
+                "%.1f %%\n",
+                settled, overshoot);
+    EXPECT_GE(settled, 0.0);
+    EXPECT_LT(settled, 90.0);
+    EXPECT_LT(overshoot, 10.0);
+}
+
+// STOP ENGINE brakes the engine down from the tick, the speed set point and the torque loop
+// suspended, and the run goes on with the next row once the engine is below 100 rpm.
+TEST_F(DurationLoadSystem, StopEngineBrakesTheEngineDownBeforeTheNextRow) {
+    std::vector<Sample> samples;
+    run([&] {
+        open();
+        load("stop.dlcf", "1;RUN;3000;30;20;0\n2;STOP ENGINE;0;0;0;0\n3;END TEST;0;0;0;0\n");
+        press(panel(), kDlStart);
+        samples = runToEnd(40.0);
+        // The brake alone cannot stall an idling engine: the brake-down goes on until the
+        // operator's ignition is off and the engine has run down.
+        EXPECT_EQ(DurationLoad.StopEngine, 1);
+        EXPECT_EQ(DurationLoad.CurrentRow, 2);
+        EXPECT_LT(Throttle.SetPoint, 1e-9);
+        sim("set engine 0");
+        const std::vector<Sample> more = runToEnd(120.0);
+        samples.insert(samples.end(), more.begin(), more.end());
+        EXPECT_EQ(DurationLoad.Running, 0);
+        EXPECT_EQ(DurationLoad.StopEngine, 0);
+        EXPECT_EQ(SoftRPMControlOnOff, 1);
+        press(panel(), kDlClose);
+    });
+    bool braking = false;
+    double lowest = 1e9;
+    for (const Sample& s : samples)
+        if (s.row == 2) {
+            braking = true;
+            lowest = std::min(lowest, s.rpm);
+        }
+    EXPECT_TRUE(braking);
+    EXPECT_GT(lowest, 100.0); // the row lasted until the engine was below 100 rpm
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.back().row, 3);
+    EXPECT_LT(samples.back().rpm, 100.0);
+}
+
+// Close during a run stops it first: the log gets its end line, the throttle closes and the
+// run's flags clear. A bench with a throttle motor refuses to start, saying why.
+TEST_F(DurationLoadSystem, CloseStopsARunAndAThrottleMotorRefusesToStart) {
+    run([&] {
+        open();
+        load("close.dlcf", "1;RUN;3000;30;600;0\n");
+        answerFile(path("Duration Load Tests/close.dlf.csv"));
+        press(panel(), kDlLog);
+        press(panel(), kDlStart);
+        advance(30.0);
+        ASSERT_EQ(DurationLoad.Running, 1);
+        EXPECT_GT(Throttle.SetPoint, 0.0);
+        press(panel(), kDlClose);
+        EXPECT_EQ(panel(), 0);
+        EXPECT_EQ(DurationLoad.Running, 0);
+        EXPECT_EQ(Throttle.SetPoint, 0.0);
+        EXPECT_EQ(DLV_Active.RowRpm, 0.0);
+
+        Throttle.ControlUnit = 0;
+        open();
+        load("close.dlcf", "1;RUN;3000;30;600;0\n");
+        press(panel(), kDlStart);
+        EXPECT_EQ(DurationLoad.Running, 0);
+        ASSERT_FALSE(messages().empty());
+        EXPECT_NE(messages().back().text.find("throttle motor"), std::string::npos);
+        Throttle.ControlUnit = 1;
+        press(panel(), kDlClose);
+    });
+    FlushLoadTestLogs();
+    const std::vector<std::string> log = Lines(readFile("Duration Load Tests/close.dlf.csv"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.back(), ";--- End of Test ---");
+}
+
 } // namespace
