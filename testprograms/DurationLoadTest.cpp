@@ -309,7 +309,6 @@ void StopRun() {
     DLV_Active.RowRpm = 0.0;
     DLV_Active.RowTorque = 0.0;
     DLV_Active.RowSeconds = 0;
-    Run.endAfterStop = false;
     SendThrottle(0.0);
     if (const int p = PanelHandle(); p != 0) {
         ui::setCtrlAttribute(p, kDlTimer, ui::ATTR_ENABLED, 0);
