@@ -46,6 +46,7 @@
 #include "testprograms/DurationLogViewer.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
+#include "testprograms/LoadTestLog.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/TableViewer.h"
 #include "testprograms/autotest.h"
@@ -94,8 +95,9 @@ constexpr BenchModule kModules[] = {
     {"ManualTest",        RegisterManualTestCallbacks,        ResetManualTest},
     {"DurationTest",      RegisterDurationTestCallbacks,      ResetDurationTest},
     {"DurationLogViewer", RegisterDurationLogViewerCallbacks, ResetDurationLogViewer},
-    {"DurationLoadTest",  nullptr,                            ResetDurationLoadTest},
-    {"EngineLoadTest",    nullptr,                            ResetEngineLoadTest},
+    {"DurationLoadTest",  RegisterDurationLoadTestCallbacks,  ResetDurationLoadTest},
+    {"EngineLoadTest",    RegisterEngineLoadTestCallbacks,    ResetEngineLoadTest},
+    {"LoadTestLog",       nullptr,                            ResetLoadTestLogs},
     {"CurveEditor",       RegisterCurveEditorCallbacks,       ResetCurveEditor},
     {"TableViewer",       RegisterTableViewerCallbacks,       ResetTableViewer},
     // analysis

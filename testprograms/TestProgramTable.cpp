@@ -18,7 +18,7 @@ constexpr TestProgramRow kPrograms[] = {
      DurationTestTickStep},
     {TestProgram::DurationLoad, [] { return DurationLoad.Running == 1; }, true, true,
      [](const char*) { HaltDurationLoadTest(); }, DurationLoadSpeedSetpoint, PI_Throttle_for_Torque,
-     nullptr, nullptr},
+     nullptr, DurationLoadTickStep},
     {TestProgram::EngineLoad, [] { return EngineLoad.Running == 1; }, false, false,
      [](const char*) { HaltEngineLoadTest(); }, nullptr, nullptr, EngineLoadTorqueSetpoint,
      SuperViseEngineLoadTableTest},

@@ -21,6 +21,7 @@
 #include "bench/panels/vermb4.h"
 #include "bench/panels/vermb5.h"
 #include "bench/panels/vermb6.h"
+#include "bench/panels/vermb6load.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/clock/clock.h"
@@ -235,8 +236,20 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panel, kDurClose);
              return open && DurationPanelHandle == 0;
          }},
-        {kMenuDurationLoadTest, "duration-load test"},
-        {kMenuEngineLoadTest, "engine-load test"},
+        {kMenuDurationLoadTest, nullptr,
+         [&] {
+             const int panel = Panel[PanelDurationLoadTest];
+             const bool open = panel > 0 && shown(panel) && dimmed(kMenuTestPrograms);
+             press(panel, kDlClose);
+             return open && Panel[PanelDurationLoadTest] == 0 && !dimmed(kMenuTestPrograms);
+         }},
+        {kMenuEngineLoadTest, nullptr,
+         [&] {
+             const int panel = Panel[PanelEngineLoadTest];
+             const bool open = panel > 0 && shown(panel);
+             press(panel, kElClose);
+             return open && Panel[PanelEngineLoadTest] == 0;
+         }},
         {kMenuCurveEditor, nullptr,
          [&] {
              const int panel = Panel[PanelCurveEditor];

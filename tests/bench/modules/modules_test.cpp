@@ -27,7 +27,6 @@ const std::set<std::string> kNotBuilt = {
     "CHANGEPWDSETT",
     "CONFIG_WATERFLOWSENS",
     "ENERGY_FLOW",
-    "ENGINELOADTEST",
     "ENRGY_CALCULATOR",
     "ENRGY_RECORDER",
     "FuelConsumption",
@@ -35,7 +34,6 @@ const std::set<std::string> kNotBuilt = {
     "MODBUSBUT",
     "PT100SETT",
     "Quorix1000",
-    "RUN_DURATIONLOADTEST",
 };
 // clang-format on
 

@@ -11,6 +11,7 @@
 #include "bench/panels/vermb4.h"
 #include "bench/panels/vermb5.h"
 #include "bench/panels/vermb6.h"
+#include "bench/panels/vermb6load.h"
 #include "bench/panels/vermb7.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ const std::vector<PanelFile>& AllFiles() {
         PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb4", VERMB4),
         PANEL_FILE("pid", PID),           PANEL_FILE("vermb5", VERMB5),
         PANEL_FILE("vermb6", VERMB6),     PANEL_FILE("vermb7", VERMB7),
-        PANEL_FILE("popups", POPUPS),     PANEL_FILE("Warnings", WARNINGS),
+        PANEL_FILE("popups", POPUPS),     PANEL_FILE("Warnings", WARNINGS), PANEL_FILE("vermb6load", VERMB6LOAD),
     };
     return files;
 }

@@ -113,7 +113,10 @@ TEST(Tcp, AClientRetriesUntilLetInAndEachSideIsToldOnItsOwnThread) {
     serverLoop.run([&] { s.stop(); });
     EXPECT_TRUE(within(5, [&] { return client.count("disconnected") == 1; }));
     serverLoop.run([&] { ASSERT_TRUE(s.listen(port, server.callbacks())); });
-    EXPECT_TRUE(within(5, [&] { return client.count("connected") == 2; }));
+    // Both ends: the client may see its connect done before the server has taken it in.
+    EXPECT_TRUE(within(5, [&] {
+        return client.count("connected") == 2 && server.count("connected") == 2;
+    }));
     EXPECT_EQ(s.send("y", 0.0), tcp::Sent::Queued);
 
     otherLoop.run([&] { second.stop(); });
