@@ -23,22 +23,9 @@ namespace {
 // Names the panel files bind whose feature is not built yet. A feature that lands adds its
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 const std::set<std::string> kNotBuilt = {
-    "CHANGEPWDSETT",
-    "CONFIG_WATERFLOWSENS",
-    "CURVE_EDIT",
-    "EDITRUNDUURTEST",
-    "ENERGY_FLOW",
-    "ENGINELOADTEST",
-    "ENRGY_CALCULATOR",
-    "ENRGY_RECORDER",
-    "FuelConsumption",
-    "HeatBalance",
-    "LOG_VIEW",
-    "MODBUSBUT",
-    "PT100SETT",
-    "Quorix1000",
-    "RUN_DURATIONLOADTEST",
-    "ViewTables",
+    "CURVE_EDIT",        "EDITRUNDUURTEST", "ENERGY_FLOW",          "ENGINELOADTEST",
+    "ENRGY_CALCULATOR",  "ENRGY_RECORDER",  "FuelConsumption",      "HeatBalance",
+    "LOG_VIEW",          "Quorix1000",      "RUN_DURATIONLOADTEST", "ViewTables",
     "ViewTemperatures1",
 };
 
