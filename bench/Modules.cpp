@@ -37,7 +37,9 @@
 #include "bench/Warnings.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
+#include "settings/PasswordFile.h"
 #include "settings/SensorConfig.h"
+#include "settings/ServicePanel.h"
 #include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/CurveEditor.h"
@@ -87,7 +89,9 @@ constexpr BenchModule kModules[] = {
     {"TCPLink",           nullptr,                            ResetTCPLink},
     // settings
     {"ver1sett",          RegisterSettingsDialogCallbacks,    ResetSettingsDialog},
-    {"SensorConfig",      nullptr,                            ResetSensorConfig},
+    {"PasswordFile",      RegisterPasswordCallbacks,          ResetPasswordFile},
+    {"ServicePanel",      RegisterServicePanelCallbacks,      ResetServicePanel},
+    {"SensorConfig",      RegisterSensorConfigCallbacks,      ResetSensorConfig},
     // the curve in memory and the test programs that fill it
     {"CurveRecord",       nullptr,                            ResetCurveRecord},
     {"CurveGraph",        RegisterCurveGraphCallbacks,        ResetCurveGraphState},

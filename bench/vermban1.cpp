@@ -295,7 +295,10 @@ const SettingsFile kSettingsFiles[] = {
     {"setting2.cfg", "setting2.bck", Setting2FileProblem, ""},
     {kPasswordFile, kPasswordBackup,
      [](std::string_view bytes, std::string_view) { return PasswordFileProblem(bytes); },
-     "The settings password is the delivered one again."},
+     "The settings password is the factory password again until a new one is set."},
+    {kWaterFlowFile, kWaterFlowBackup, WaterFlowFileProblem,
+     "Check the coolant flow sensor's settings."},
+    {kPT100File, kPT100Backup, PT100FileProblem, "Check the PT100 transmitters' settings."},
 };
 
 std::string Slashed(std::string path) {

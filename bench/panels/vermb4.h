@@ -1,6 +1,7 @@
 #pragma once
 // Numbers of the panels and controls of the panel file "vermb4.uir" (the settings dialog and its
-// seven tab pages) that the code addresses. The controls that show a configuration key are named
+// seven tab pages, the password panel, the service panel and the sensor panels) that the code
+// addresses. The controls that show a configuration key are named
 // by the key table (bench/ConfigSettings.cpp); these are the others.
 // Each table lists name, number and, for a control, its panel and kind; the panel-constants
 // test checks every entry against res/panels, so a number edited in one place fails there.
@@ -15,7 +16,13 @@
     X(kSettComPage, 2)                                                                             \
     X(kSettSnsPage, 11)                                                                            \
     X(kSettOprPage, 12)                                                                            \
-    X(kSettTwrPage, 13)
+    X(kSettTwrPage, 13)                                                                            \
+    X(kPasswordPanel, 10)                                                                          \
+    X(kServicePanel, 1)                                                                            \
+    X(kServiceMenuPage, 14)                                                                        \
+    X(kWaterFlowPanel, 6)                                                                          \
+    X(kPT100Panel, 7)                                                                              \
+    X(kModBusPanel, 5)
 
 #define VERMB4_MENUBARS(X)
 
@@ -56,7 +63,36 @@
     X(kSnsPT100Button, kSettSnsPage, 45, command)                                                  \
     X(kSnsModBusButton, kSettSnsPage, 46, command)                                                 \
     X(kOprInfoBox, kSettOprPage, 6, textbox)                                                       \
-    X(kTwrInfoBox, kSettTwrPage, 14, textbox)
+    X(kTwrInfoBox, kSettTwrPage, 14, textbox)                                                      \
+    X(kPwdEntry, kPasswordPanel, 2, password)                                                      \
+    X(kPwdReEntry, kPasswordPanel, 3, password)                                                    \
+    X(kPwdCancelButton, kPasswordPanel, 4, command)                                                \
+    X(kPwdOkButton, kPasswordPanel, 5, command)                                                    \
+    X(kPwdWaitTimer, kPasswordPanel, 6, timer)                                                     \
+    X(kPwdWaitText, kPasswordPanel, 7, textmsg)                                                    \
+    X(kServiceTab, kServicePanel, 3, tab)                                                          \
+    X(kServiceCloseButton, kServicePanel, 2, command)                                              \
+    X(kServiceTorqueOffset, kServiceMenuPage, 34, numeric)                                         \
+    X(kFlowTypeRing, kWaterFlowPanel, 2, ring)                                                     \
+    X(kFlowRangeRing, kWaterFlowPanel, 3, ring)                                                    \
+    X(kFlowDipDiameter, kWaterFlowPanel, 4, numeric)                                               \
+    X(kFlowRealDiameter, kWaterFlowPanel, 5, numeric)                                              \
+    X(kFlowFittingK, kWaterFlowPanel, 6, numeric)                                                  \
+    X(kFlowSensorK, kWaterFlowPanel, 7, numeric)                                                   \
+    X(kFlowCloseButton, kWaterFlowPanel, 8, command)                                               \
+    X(kPT100RangeRing, kPT100Panel, 2, ring)                                                       \
+    X(kPT100MinVoltage, kPT100Panel, 3, numeric)                                                   \
+    X(kPT100MaxVoltage, kPT100Panel, 4, numeric)                                                   \
+    X(kPT100MinTemp, kPT100Panel, 5, numeric)                                                      \
+    X(kPT100MaxTemp, kPT100Panel, 6, numeric)                                                      \
+    X(kPT100SaveButton, kPT100Panel, 7, command)                                                   \
+    X(kPT100CloseButton, kPT100Panel, 8, command)                                                  \
+    X(kModBusVersion, kModBusPanel, 2, textmsg)                                                    \
+    X(kModBusEnable, kModBusPanel, 3, switch)                                                      \
+    X(kModBusComPort, kModBusPanel, 4, numeric)                                                    \
+    X(kModBusOffset, kModBusPanel, 5, numeric)                                                     \
+    X(kModBusCoolTempObj, kModBusPanel, 6, numeric)                                                \
+    X(kModBusOkButton, kModBusPanel, 12, command)
 
 #define VERMB4_MENU_ITEMS(X)
 

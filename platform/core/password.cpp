@@ -35,4 +35,14 @@ bool verify(std::string_view storedHash, std::string_view password) {
     return crypto_pwhash_str_verify(text, password.data(), password.size()) == 0;
 }
 
+bool wellFormed(std::string_view storedHash) {
+    if (!ready()) return false;
+    if (storedHash.empty() || storedHash.size() >= crypto_pwhash_STRBYTES) return false;
+    char text[crypto_pwhash_STRBYTES] = {};
+    storedHash.copy(text, storedHash.size());
+    // -1 is the library's answer for a text that is no hash of its own.
+    return crypto_pwhash_str_needs_rehash(text, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
+}
+
 } // namespace pw

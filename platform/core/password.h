@@ -15,4 +15,8 @@ bool hash(std::string_view password, std::string& out);
 // True when the password matches a hash made by hash(). A malformed hash gives false.
 bool verify(std::string_view storedHash, std::string_view password);
 
+// True when the text is a hash in the form hash() gives (whatever its limits); a text cut short
+// or otherwise damaged gives false.
+bool wellFormed(std::string_view storedHash);
+
 } // namespace pw

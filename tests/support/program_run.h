@@ -8,12 +8,14 @@
 #include "bench/ControlModes.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
+#include "bench/panels/vermb4.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
 #include "platform/modbus/modbus.h"
 #include "platform/ui/ui.h"
+#include "settings/PasswordFile.h"
 #include "sim/simulator.h"
 #include "support/harness.h"
 
@@ -25,6 +27,9 @@
 #include <string>
 
 namespace startuptest {
+
+// The settings password of the delivered files (its hash stands in tolv.bck and pwd.bck).
+inline constexpr const char* kFactoryPassword = "benchsetup";
 
 class ProgramRun : public testsupport::UiTest {
   protected:
@@ -73,6 +78,13 @@ class ProgramRun : public testsupport::UiTest {
         ASSERT_TRUE(sim_->start(error)) << error;
     }
     std::string sim(const std::string& line) { return sim_->command(line); }
+
+    // Answers the open password panel as the operator does: types and presses OK.
+    void enterPassword(const std::string& password = kFactoryPassword) {
+        ASSERT_GT(pwdpanelh, 0) << "no password asked";
+        type(pwdpanelh, kPwdEntry, password);
+        press(pwdpanelh, kPwdOkButton);
+    }
 
     // The delivered configuration with some keys changed.
     void configure(const std::map<std::string, std::string>& keys) {

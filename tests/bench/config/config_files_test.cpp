@@ -5,6 +5,7 @@
 #include "bench/vermFIO.h"
 
 #include "platform/files/files.h"
+#include "platform/ini/ini.h"
 #include "settings/PasswordFile.h"
 #include "support/harness.h"
 
@@ -62,13 +63,17 @@ TEST_F(ConfigFiles, MissingFilesAreRestoredAndPresentOnesKept) {
     EXPECT_TRUE(messages().empty());
 }
 
-// The delivered password file unscrambles to the word and a line end, and nothing after it (the
-// fallback password counts); scrambling and unscrambling undo each other.
+// The delivered password file unscrambles to the word, a line end and the factory password's
+// hash of the installation settings; scrambling and unscrambling undo each other.
 TEST_F(ConfigFiles, PasswordFileScramblingIsUndoneAndTheDeliveredFileHoldsTheWord) {
     std::string delivered = readFile("pwd.bck");
     EXPECT_EQ(PasswordFileProblem(delivered), "");
     UnscrambleBytes(delivered);
-    EXPECT_EQ(delivered, "PASSWORD\r\n");
+    ini::Store installation;
+    ASSERT_TRUE(installation.readFile("tolv.bck"));
+    std::string factory;
+    ASSERT_TRUE(installation.getString("Installation Settings", kFactoryPasswordKey, factory));
+    EXPECT_EQ(delivered, "PASSWORD\r\n" + factory);
 
     for (const std::string& text : {std::string(), std::string("P"),
                                     std::string("PASSWORD\r\n$argon2id$v=19$m=65536,t=2,p=1$x")}) {
@@ -82,13 +87,16 @@ TEST_F(ConfigFiles, PasswordFileScramblingIsUndoneAndTheDeliveredFileHoldsTheWor
         EXPECT_EQ(bytes, text);
     }
 
-    // The word among other words counts; without it, or unscrambled, the file is no password file.
+    // The word among other words counts; without it, or unscrambled, the file is no password
+    // file, nor without a field or with a hash cut short.
     std::string older = "old file\r\nPASSWORD secret word";
     ScrambleBytes(older);
     EXPECT_EQ(PasswordFileProblem(older), "");
-    std::string without = "PASSWORT\r\nsecret";
-    ScrambleBytes(without);
-    EXPECT_NE(PasswordFileProblem(without), "");
+    for (std::string damaged : {std::string("PASSWORT\r\nsecret"), std::string("PASSWORD\r\n"),
+                                "PASSWORD\r\n" + factory.substr(0, factory.size() / 2)}) {
+        ScrambleBytes(damaged);
+        EXPECT_NE(PasswordFileProblem(damaged), "") << damaged;
+    }
     EXPECT_NE(PasswordFileProblem("PASSWORD\r\nsecret"), "");
 }
 

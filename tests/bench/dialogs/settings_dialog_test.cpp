@@ -143,6 +143,7 @@ class SettingsDialog : public startuptest::ProgramRun {
 
     int open() {
         pickMenu(MainMenuBarHandle, kMenuSetPoints);
+        enterPassword();
         return panelHandleVermSett;
     }
     int page(const char* tab) { return SettingsPage(tab); }
@@ -322,6 +323,7 @@ TEST_F(PidDialog, ReadsSendsAndReadsBackTheControllersParameters) {
     double lead = 0.0, p = 0.0, m = 0.0, startVolts = 0.0;
     runProgram([&] {
         pickMenu(MainMenuBarHandle, kMenuPID);
+        enterPassword();
         ASSERT_GT(pid_ph, 0);
         waitForExchange();
         reply = text(pid_ph, kPidReply);
@@ -356,6 +358,7 @@ TEST_F(PidDialog, ATextTooLongForTheControllerIsRefusedAndNothingIsSent) {
     std::string events, status;
     runProgram([&] {
         pickMenu(MainMenuBarHandle, kMenuPID);
+        enterPassword();
         waitForExchange();
         for (int c :
              {kPidLead, kPidP, kPidI, kPidD, kPidN, kPidDB, kPidCR, kPidICR, kPidDCR, kPidF, kPidM})

@@ -119,6 +119,7 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
          }},
         {kMenuSetPoints, nullptr,
          [&] {
+             enterPassword();
              const int panel = panelHandleVermSett;
              const bool open = panel > 0 && shown(panel) && dimmed(kMenuSettings);
              press(panel, kSettCancelButton);
@@ -132,6 +133,7 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
          }},
         {kMenuPID, nullptr,
          [&] {
+             enterPassword();
              const int panel = pid_ph;
              const bool open = panel > 0 && shown(panel);
              // Opening reads the controller's parameters back on the communication thread.

@@ -24,15 +24,11 @@ namespace {
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 // clang-format off
 const std::set<std::string> kNotBuilt = {
-    "CHANGEPWDSETT",
-    "CONFIG_WATERFLOWSENS",
     "ENERGY_FLOW",
     "ENRGY_CALCULATOR",
     "ENRGY_RECORDER",
     "FuelConsumption",
     "HeatBalance",
-    "MODBUSBUT",
-    "PT100SETT",
     "Quorix1000",
 };
 // clang-format on

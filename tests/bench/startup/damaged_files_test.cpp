@@ -13,6 +13,7 @@
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ini/ini.h"
+#include "settings/SensorConfig.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,21 @@ const std::map<std::string, DeliveredFile>& deliveredFiles() {
           "law 1: 2e-06 x n^2, law 7: 50 x n^0"}},
         {"setting2.cfg", {"setting2.bck", "setting2.bad", nullptr, ""}},
         {"pwd.pwd", {"pwd.bck", "pwd.bad", nullptr, ""}},
+        {"WaterFlowSensor.ini",
+         {"WaterFlowSensor.bck", "WaterFlowSensor.bad",
+          [] {
+              return conv::format("K %g, fitting %g", WaterFlow.KfactorSensor.load(),
+                                  WaterFlow.KfactorFitting.load());
+          },
+          "K 91.2307, fitting 53.74"}},
+        {"PT100Config.ini",
+         {"PT100Config.bck", "PT100Config.bad",
+          [] {
+              return conv::format("%g..%g V = %g..%g degC", PT100[1].minVoltage.load(),
+                                  PT100[1].maxVoltage.load(), PT100[1].minTemp.load(),
+                                  PT100[1].maxTemp.load());
+          },
+          "1..5 V = 0..150 degC"}},
         {"lbs/Engels.lbs",
          {"lbs/Engels.bck", "lbs/Engels.bad",
           // The first and the last line of the file.
@@ -246,6 +262,18 @@ const Case kCases[] = {
     {"pwd.pwd", "random", "it holds no password", After::Delivered},
     {"pwd.pwd", "cut", "it holds no password", After::Delivered},
     {"pwd.pwd", "CR only", nullptr, After::Same}, // scrambled: no CR LF pair in it
+
+    {"WaterFlowSensor.ini", "empty", "it is empty", After::Delivered},
+    {"WaterFlowSensor.ini", "random", "\"TypeIndex\" of [WaterFlowSensor] is missing",
+     After::Delivered},
+    {"WaterFlowSensor.ini", "cut", "\"Real diameter\" of [WaterFlowSensor] is missing",
+     After::Delivered},
+    {"WaterFlowSensor.ini", "Kfactor sensor = inf",
+     "\"Kfactor sensor\" of [WaterFlowSensor] holds no number", After::Delivered},
+
+    {"PT100Config.ini", "empty", "it is empty", After::Delivered},
+    {"PT100Config.ini", "random", "\"minVoltage\" of [PT100_0_5V] is missing", After::Delivered},
+    {"PT100Config.ini", "cut", "\"minVoltage\" of [PT100_1_5V] is missing", After::Delivered},
 
     {"lbs/Engels.lbs", "empty", "it is empty", After::Delivered},
     // The counts follow the delivered file, which grows with every panel.

@@ -29,6 +29,16 @@ TEST(Password, MalformedHashesNeverVerify) {
     EXPECT_FALSE(pw::verify(h, ""));
 }
 
+TEST(Password, OnlyAWholeHashIsWellFormed) {
+    std::string h;
+    ASSERT_TRUE(pw::hash("secret", h));
+    EXPECT_TRUE(pw::wellFormed(h));
+    for (const std::string& damaged :
+         {std::string(), std::string("secret"), h.substr(0, h.size() / 2), std::string("$"),
+          std::string(500, '$')})
+        EXPECT_FALSE(pw::wellFormed(damaged)) << damaged;
+}
+
 TEST(Password, HashesFromTwoThreadsAtOnce) {
     std::string a, b;
     bool okA = false, okB = false;

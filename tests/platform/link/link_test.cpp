@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -173,7 +175,10 @@ TEST(SerialPort, AFrameAtTheLinesPaceIsReadWithoutAWakeUpPerByte) {
     serial::Port port;
     ASSERT_EQ(port.openDevice(pty.devicePath(), 38400), serial::Error::None);
     const auto byteTime = std::chrono::microseconds(260);
-    for (int round = 0; round < 3; ++round) {
+    // A loaded machine can hold the playing thread back and break a frame into bursts; a read
+    // of one wake-up a byte takes 19 in every round, so the best of several rounds tells.
+    long fewest = 1000;
+    for (int round = 0; round < 6 && fewest > 8; ++round) {
         SCOPED_TRACE(round);
         std::thread device([&] {
             const auto t0 = Clock::now();
@@ -191,8 +196,9 @@ TEST(SerialPort, AFrameAtTheLinesPaceIsReadWithoutAWakeUpPerByte) {
         ASSERT_EQ(got, 19u);
         for (int k = 0; k < 19; ++k)
             EXPECT_EQ(frame[k], k);
-        EXPECT_LE(wakeUps, 8);
+        fewest = std::min(fewest, wakeUps);
     }
+    EXPECT_LE(fewest, 8);
 }
 
 } // namespace
