@@ -4,6 +4,7 @@
 
 #include "bench/Modules.h"
 
+#include "analysis/FuelCalibration.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
@@ -88,7 +89,8 @@ constexpr BenchModule kModules[] = {
     {"HumBaro",           RegisterHumBaroCallbacks,           ResetHumBaro},
     {"TestReports",       RegisterTestReportCallbacks,        ResetTestReports},
     {"ReportPrint",       nullptr,                            ResetReportPrint},
-    {"fuelcon",           nullptr,                            ResetFuelConsumption},
+    {"fuelcon",           RegisterFuelConsumptionCallbacks,   ResetFuelConsumption},
+    {"FuelCalibration",   RegisterFuelCalibrationCallbacks,   ResetFuelCalibration},
     {"ViewTmp1",          nullptr,                            ResetTemperatureScreen},
 };
 // clang-format on

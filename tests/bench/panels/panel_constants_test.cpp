@@ -3,6 +3,7 @@
 // kind than the code expects fails here instead of silently addressing the wrong thing.
 
 #include "bench/panels/Warnings.h"
+#include "bench/panels/fuelcons.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
@@ -49,7 +50,7 @@ const std::vector<PanelFile>& AllFiles() {
         PANEL_FILE("vermb1", VERMB1),     PANEL_FILE("vermb2", VERMB2),
         PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb5", VERMB5),
         PANEL_FILE("vermb7", VERMB7),     PANEL_FILE("popups", POPUPS),
-        PANEL_FILE("Warnings", WARNINGS),
+        PANEL_FILE("Warnings", WARNINGS), PANEL_FILE("fuelcons", FUELCONS),
     };
     return files;
 }
