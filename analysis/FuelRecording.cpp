@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kFields = 10; // the sample number and nine columns
 constexpr const char* kRefusedTitle = "Fuel recording";
+// No quantity of the bench comes near this; the writer multiplies two of them.
+constexpr double kLargestValue = 1e9;
 
 } // namespace
 
@@ -35,14 +37,15 @@ std::string FuelRecordingProblem(std::string_view bytes) {
                                 kFields);
         for (std::size_t c = 0; c < kFields; ++c) {
             const std::string_view field = reader.field(c);
-            double v = 0.0;
             // The whole field must be the number: "12abc" is damage, not 12.
             const auto scan = conv::scanDouble(field);
             if (scan.length != field.size() || field.empty())
                 return conv::format("line %zu, field %zu is no number", line, c + 1);
-            v = scan.value;
+            const double v = scan.value;
             if (!std::isfinite(v))
                 return conv::format("line %zu, field %zu is not a finite number", line, c + 1);
+            if (std::fabs(v) > kLargestValue)
+                return conv::format("line %zu, field %zu is out of range", line, c + 1);
             if (c == 0 && v != static_cast<double>(line - 1))
                 return conv::format("line %zu holds sample %s where sample %zu belongs", line,
                                     std::string(field).c_str(), line - 1);

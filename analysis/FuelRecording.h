@@ -6,8 +6,8 @@
 #include <string_view>
 
 // Why `bytes` are no recording the recorder wrote (a line without its ten numbers, a sample
-// number out of order, a value that is not a finite number, more samples than the recorder
-// holds, no sample at all); empty when they are one. Names the line.
+// number out of order, a value that is not a finite number or beyond any bench quantity, more
+// samples than the recorder holds, no sample at all); empty when they are one. Names the line.
 std::string FuelRecordingProblem(std::string_view bytes);
 
 // Reads the recording at `path` into the recorder's samples. A file that cannot be read or is

@@ -149,7 +149,6 @@ bool StepTest(double kw, double rpm) {
         ui::setCtrlVal(Panel2(), kFuelTestTime, st.testDuration - st.testSeconds);
         if (st.testDuration <= st.testSeconds) FFtestready = 1;
     }
-    bool ended = false;
     if (FFtestready == 1) {
         FFtestrunning = 0;
         FFtestready = 0;
@@ -157,10 +156,10 @@ bool StepTest(double kw, double rpm) {
         st.testSpeedSum /= st.testSeconds;
         grkwsTst =
             SpecificConsumption(st.testStartWeight - Fuelweight, st.testPowerSum, st.testSeconds);
-        ended = true;
+        return true; // the overview shows the seconds measured
     }
     st.testSeconds += 1.0;
-    return ended;
+    return false;
 }
 
 } // namespace
