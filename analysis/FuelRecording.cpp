@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::size_t kFields = 10; // the sample number and nine columns
 constexpr const char* kRefusedTitle = "Fuel recording";
-// No quantity of the bench comes near this; the writer multiplies two of them.
-constexpr double kLargestValue = 1e9;
+// No quantity of the bench comes near this, nor the power the writer makes of torque and speed.
+constexpr double kLargestValue = 1e7;
 
 } // namespace
 
@@ -35,6 +35,7 @@ std::string FuelRecordingProblem(std::string_view bytes) {
         if (reader.columns() != kFields || reader.cut())
             return conv::format("line %zu holds %zu fields instead of %zu", line, reader.columns(),
                                 kFields);
+        double values[kFields] = {};
         for (std::size_t c = 0; c < kFields; ++c) {
             const std::string_view field = reader.field(c);
             // The whole field must be the number: "12abc" is damage, not 12.
@@ -46,10 +47,14 @@ std::string FuelRecordingProblem(std::string_view bytes) {
                 return conv::format("line %zu, field %zu is not a finite number", line, c + 1);
             if (std::fabs(v) > kLargestValue)
                 return conv::format("line %zu, field %zu is out of range", line, c + 1);
+            values[c] = v;
             if (c == 0 && v != static_cast<double>(line - 1))
                 return conv::format("line %zu holds sample %s where sample %zu belongs", line,
                                     std::string(field).c_str(), line - 1);
         }
+        // Speed (rpm) and torque (Nm): the writer stores their power.
+        if (std::fabs(values[1] * values[2] / 60.0 * 6.283185307179586 / 1000.0) > kLargestValue)
+            return conv::format("line %zu: speed and torque give a power out of range", line);
     }
     if (row == fs::Row::Error) return "the file could not be read to its end";
     if (reader.rowLimitReached())
