@@ -4,6 +4,7 @@
 
 #include "bench/Modules.h"
 
+#include "analysis/FuelCalibration.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TempPrint.h"
 #include "analysis/TestReports.h"
@@ -108,7 +109,8 @@ constexpr BenchModule kModules[] = {
     {"HumBaro",           RegisterHumBaroCallbacks,           ResetHumBaro},
     {"TestReports",       RegisterTestReportCallbacks,        ResetTestReports},
     {"ReportPrint",       nullptr,                            ResetReportPrint},
-    {"fuelcon",           nullptr,                            ResetFuelConsumption},
+    {"fuelcon",           RegisterFuelConsumptionCallbacks,   ResetFuelConsumption},
+    {"FuelCalibration",   RegisterFuelCalibrationCallbacks,   ResetFuelCalibration},
     {"ViewTmp1",          RegisterTemperatureScreenCallbacks, ResetTemperatureScreen},
     {"TempPrint",         RegisterTempPrintCallbacks,         ResetTempPrint},
 };

@@ -4,6 +4,7 @@
 
 #include "bench/StripChart.h"
 
+#include "analysis/FuelRecording.h"
 #include "analysis/fuelcon.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
@@ -95,35 +96,10 @@ void PauseColourBack() {
     ui::defaultCtrlAttribute(vermbpanl, kRecButtonPause, ui::ATTR_CMD_BUTTON_COLOR);
 }
 
-// A running or paused recording ends with every sample it took.
-void EndRecording() {
-    std::lock_guard lock(RecorderMutex);
-    const bool running = Rec.exchange(0) == 1;
-    const bool paused = RecordingOpen.exchange(0) == 1;
-    if (running || paused) SmplEnd = ClampedIndex(SmplIndx);
-}
-
 // ---- playback ----
 
 void ShowSample(int i) {
-    double row[kStripRowValues] = {PercentOfDial(Nmdat[i], NmDial), PercentOfDial(kWdat[i], kWDial),
-                                   PercentOfDial(RPMdat[i], RPMDial),
-                                   Throtdat[i] * kChartThrottleScale,
-                                   Brakedat[i] * kChartBrakePerSample};
-    ui::plotStripChart(vermbpanl, kRecChart, row, kStripRowValues);
-    const double power = kWdat[i] * PK_to_HP_Factor;
-    ui::setCtrlVal(vermbpanl, kMainPowerMeter, power);
-    ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power);
-    // The live path shows torque in the chosen unit; a recording keeps Nm.
-    const double torque = Nmdat[i] * NM_TO_FTLBS_Factor;
-    ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
-    ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
-    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, RPMdat[i].load());
-    ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, RPMdat[i].load());
-    ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, 1);
-    ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, UserRPM[i].load());
-    if (PlaybackOwnsBrakeSlider()) ui::setCtrlVal(vermbpanl, kMainBrakeSlider, Brakedat[i].load());
-    ui::setCtrlVal(vermbpanl, kMainThrottlePosition, Throtdat[i] * 10.0);
+    ShowRecordedSample(i);
     if (TCPonof == 2)
         TCPSendString(RPMdat[i], Nmdat[i], kWdat[i], Fgramsec[i], FgrkW[i], Fuelweight);
 }
@@ -205,6 +181,14 @@ int TraceBox(int event, int box, int trace) {
 
 // ---- the tick's side ----
 
+void RecordFuelSamples(double gramsPerSecond, double gramsPerKWh, double weight) {
+    std::lock_guard lock(RecorderMutex);
+    const int i = TickSlot();
+    Fgramsec[i] = gramsPerSecond;
+    FgrkW[i] = gramsPerKWh;
+    Weight[i] = weight;
+}
+
 int RecordTickSamples(double nm, double rpm, double kw, double throttle) {
     std::lock_guard lock(RecorderMutex);
     const int i = TickSlot();
@@ -229,6 +213,54 @@ bool PlaybackOwnsBrakeSlider() {
 
 double PercentOfDial(double value, double dial) {
     return dial != 0.0 ? value * 100.0 / dial : 0.0;
+}
+
+// ---- the recording, shared with the fuel panel ----
+
+void EndRecording() {
+    std::lock_guard lock(RecorderMutex);
+    const bool running = Rec.exchange(0) == 1;
+    const bool paused = RecordingOpen.exchange(0) == 1;
+    if (running || paused) SmplEnd = ClampedIndex(SmplIndx);
+}
+
+void BeginRecording() {
+    std::lock_guard lock(RecorderMutex);
+    SmplIndx = 0;
+    RecordingOpen = 1;
+    Rec = 1;
+}
+
+void PauseRecording() {
+    std::lock_guard lock(RecorderMutex);
+    Rec = 0;
+}
+
+void SetFuelPlayback(int on) {
+    ui::setCtrlAttribute(vermbpanl, kRecPlayback, ui::ATTR_ENABLED, 0);
+    RecPlaying = on;
+}
+
+void ShowRecordedSample(int i) {
+    if (i < 0 || i >= kRecorderSlots) return;
+    double row[kStripRowValues] = {PercentOfDial(Nmdat[i], NmDial), PercentOfDial(kWdat[i], kWDial),
+                                   PercentOfDial(RPMdat[i], RPMDial),
+                                   Throtdat[i] * kChartThrottleScale,
+                                   Brakedat[i] * kChartBrakePerSample};
+    ui::plotStripChart(vermbpanl, kRecChart, row, kStripRowValues);
+    const double power = kWdat[i] * PK_to_HP_Factor;
+    ui::setCtrlVal(vermbpanl, kMainPowerMeter, power);
+    ui::setCtrlVal(vermbpanl, kMainPowerDisplay, power);
+    // The live path shows torque in the chosen unit; a recording keeps Nm.
+    const double torque = Nmdat[i] * NM_TO_FTLBS_Factor;
+    ui::setCtrlVal(vermbpanl, kMainTorqueMeter, torque);
+    ui::setCtrlVal(vermbpanl, kMainTorqueDisplay, torque);
+    ui::setCtrlVal(vermbpanl, kMainSpeedMeter, RPMdat[i].load());
+    ui::setCtrlVal(vermbpanl, kMainSpeedDisplay, RPMdat[i].load());
+    ui::setCtrlAttribute(vermbpanl, kMainSpeedSetpoint, ui::ATTR_VISIBLE, 1);
+    ui::setCtrlVal(vermbpanl, kMainSpeedSetpoint, UserRPM[i].load());
+    if (PlaybackOwnsBrakeSlider()) ui::setCtrlVal(vermbpanl, kMainBrakeSlider, Brakedat[i].load());
+    ui::setCtrlVal(vermbpanl, kMainThrottlePosition, Throtdat[i] * 10.0);
 }
 
 // ---- files ----
@@ -314,20 +346,14 @@ int Recording(int, int, int event, void*, int, int) {
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
     PauseColourBack();
     ShowState(RecIndRecording);
-    std::lock_guard lock(RecorderMutex);
-    SmplIndx = 0;
-    RecordingOpen = 1;
-    Rec = 1;
+    BeginRecording();
     return 0;
 }
 
 int PausePlaying(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
     SetPlayback(0);
-    {
-        std::lock_guard lock(RecorderMutex);
-        Rec = 0;
-    }
+    PauseRecording();
     ui::setCtrlVal(vermbpanl, kRecButtonPlay, 0);
     ui::setCtrlAttribute(vermbpanl, kRecButtonPause, ui::ATTR_CMD_BUTTON_COLOR, kRed);
     ShowState(RecIndPause);
@@ -418,7 +444,12 @@ int OpenStripchDataPLT(int, int, int event, void*, int, int) {
 
 int OpenStripchData(int, int, int event, void*, int, int) {
     if (event != ui::EVENT_COMMIT) return 0;
-    if (ChooseFile(kOpenSFC)) ReadStripchDataFromFile(PATHname);
+    // A fuel recording is checked whole first: a damaged one is refused and the recording in
+    // memory stays.
+    if (ChooseFile(kOpenSFC)) {
+        StopPlayingFF(panelFuelConsumption, 0, ui::EVENT_COMMIT, nullptr, 0, 0);
+        ReadFuelRecordingFile(PATHname);
+    }
     if (const int fuel = panelFuelConsumption; fuel > 0)
         ui::setPanelAttribute(fuel, ui::ATTR_FLOATING, 1);
     return 0;

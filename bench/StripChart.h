@@ -57,6 +57,24 @@ void RecordBrakeSample(double value);
 constexpr double kChartThrottleScale = 8.0;
 constexpr double kChartBrakePerSample = 0.8;
 
+// Stores the fuel samples of this tick in the slot its other samples go to; the tick's first
+// step, before RecordTickSamples moves the index on.
+void RecordFuelSamples(double gramsPerSecond, double gramsPerKWh, double weight);
+
+// ---- the fuel panel's recorder: the same samples, its own buttons and playback ----
+
+// A new recording from sample 0, as the main screen's Record starts one.
+void BeginRecording();
+// The recording stops moving on; Stop keeps it as it stands.
+void PauseRecording();
+// A running or paused recording ends with every sample it took; a playback changes nothing.
+void EndRecording();
+// Hands the main screen's meters to a playback of the fuel panel (1) or gives them back (0);
+// the main screen's own playback timer stays off. The tick goes on measuring and protecting.
+void SetFuelPlayback(int on);
+// Shows sample `i` (checked against the arrays) on the main screen's chart and meters.
+void ShowRecordedSample(int i);
+
 // ---- operations ----
 
 // Writes samples 0..SmplEnd-1 (while a recording is open, the samples it has so far) to `path`,

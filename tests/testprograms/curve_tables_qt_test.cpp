@@ -123,11 +123,14 @@ TEST_F(TablesQt, TwoCurvesAreComparedAndTheComparisonIsPrinted) {
         const int p = panelTableView;
         answerNextFileDialog(path("Curves/measured.crv"));
         ui::input::commit(p, kTvOpen1);
+        // One dialog at a time, as an operator works: on a slow machine the first would still be
+        // up (and its typist alive) when the next steps arrive.
+        ASSERT_TRUE(testsupport::waitUntil([] { return items(kTvList1) == 3; }, 20.0));
         ui::input::commitValue(p, kTvStep2, 100.0);
         answerNextFileDialog(path("Curves/tuned.crv"));
         ui::input::commit(p, kTvOpen2);
         listed = testsupport::waitUntil([] { return items(kTvList1) == 3 && items(kTvList2) == 2; },
-                                        10.0);
+                                        20.0);
         ui::input::commit(p, kTvPrint2);
         printed = testsupport::waitUntil(
             [&] {

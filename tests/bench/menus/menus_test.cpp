@@ -6,6 +6,7 @@
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
+#include "analysis/fuelcon.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineInfo.h"
@@ -14,6 +15,7 @@
 #include "bench/PIDSettings.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
+#include "bench/panels/fuelcons.h"
 #include "bench/panels/pid.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb2.h"
@@ -158,7 +160,14 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              pickMenu(bar(), kMenuSimulateRpm);
              return simulated && Simulation == 0 && !checked(kMenuSimulateRpm);
          }},
-        {kMenuFuel, "fuel-consumption panel"},
+        {kMenuFuel, nullptr,
+         [&] {
+             const int panel = panelFuelConsumption;
+             // The panel runs alone: the main menu is dimmed until its Exit.
+             const bool open = panel > 0 && shown(panel) && dimmed(kMenuView);
+             press(panel, kFuelExit);
+             return open && panelFuelConsumption == 0 && !dimmed(kMenuView);
+         }},
         {kMenuEnergyCalculator, "energy-balance calculator"},
         {kMenuEnergyRecorder, "energy-balance recorder"},
         {kMenuEnergyFlow, "energy flow diagram"},

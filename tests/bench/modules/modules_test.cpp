@@ -27,7 +27,6 @@ const std::set<std::string> kNotBuilt = {
     "ENERGY_FLOW",
     "ENRGY_CALCULATOR",
     "ENRGY_RECORDER",
-    "FuelConsumption",
     "HeatBalance",
     "Quorix1000",
 };

@@ -3,6 +3,7 @@
 // kind than the code expects fails here instead of silently addressing the wrong thing.
 
 #include "bench/panels/Warnings.h"
+#include "bench/panels/fuelcons.h"
 #include "bench/panels/pid.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
@@ -54,7 +55,7 @@ const std::vector<PanelFile>& AllFiles() {
         PANEL_FILE("vermb3", VERMB3),     PANEL_FILE("vermb4", VERMB4),
         PANEL_FILE("pid", PID),           PANEL_FILE("vermb5", VERMB5),
         PANEL_FILE("vermb6", VERMB6),     PANEL_FILE("vermb7", VERMB7),
-        PANEL_FILE("popups", POPUPS),     PANEL_FILE("Warnings", WARNINGS), PANEL_FILE("vermb6load", VERMB6LOAD),
+        PANEL_FILE("popups", POPUPS),     PANEL_FILE("Warnings", WARNINGS), PANEL_FILE("vermb6load", VERMB6LOAD), PANEL_FILE("fuelcons", FUELCONS),
     };
     return files;
 }
