@@ -4,6 +4,8 @@
 
 #include "bench/Modules.h"
 
+#include "analysis/EnergyBalance.h"
+#include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
@@ -97,6 +99,8 @@ constexpr BenchModule kModules[] = {
     {"ReportPrint",       nullptr,                            ResetReportPrint},
     {"fuelcon",           nullptr,                            ResetFuelConsumption},
     {"ViewTmp1",          nullptr,                            ResetTemperatureScreen},
+    {"EnergyBalance",     RegisterEnergyBalanceCallbacks,     ResetEnergyBalance},
+    {"EnergyCalc",        RegisterEnergyCalcCallbacks,        ResetEnergyCalc},
 };
 // clang-format on
 

@@ -23,21 +23,9 @@ namespace {
 // Names the panel files bind whose feature is not built yet. A feature that lands adds its
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 const std::set<std::string> kNotBuilt = {
-    "CURVE_EDIT",
-    "EDITRUNDUURTEST",
-    "ENERGY_FLOW",
-    "ENGINELOADTEST",
-    "ENRGY_CALCULATOR",
-    "ENRGY_RECORDER",
-    "FuelConsumption",
-    "HeatBalance",
-    "LOG_VIEW",
-    "PIDSETT",
-    "Quorix1000",
-    "RUN_DURATIONLOADTEST",
-    "SetPoints",
-    "ViewTables",
-    "ViewTemperatures1",
+    "CURVE_EDIT",           "EDITRUNDUURTEST", "ENGINELOADTEST", "FuelConsumption",
+    "HeatBalance",          "LOG_VIEW",        "PIDSETT",        "Quorix1000",
+    "RUN_DURATIONLOADTEST", "SetPoints",       "ViewTables",     "ViewTemperatures1",
 };
 
 enum class Kind { Panel, Control, MenuItem };

@@ -2,6 +2,7 @@
 // the displays operators use, as the program labels and scales it: no text runs into another,
 // and no control, label or text is cut at its panel's edge.
 
+#include "analysis/EnergyBalance.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
@@ -107,7 +108,9 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
         {{"vermb1", 1}, [](int p) { With(AutoTestPanelHandle, p, BenamingenAutoTest); }},
         {{"vermb2", 2}, [](int p) { With(panelHandleMotorGeg, p, BenamingenMotorgegevens); }},
         {{"vermb3", 1}, [](int p) { With(Hum_BaroPanel, p, BenamingenHumBaroPanel); }},
+        {{"vermb3", 2}, [](int p) { With(Panel[PanelEnergySettings], p, BenamingenEnergyPanel); }},
         {{"vermb3", 3}, [](int p) { With(CalibrationPanel, p, BenamingenCalibratieS); }},
+        {{"vermb3", 5}, [](int p) { With(Panel[PanelEnergyRecorder], p, BenamingenEnergyPanel); }},
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 2}, [](int p) { With(pwrcrvlogpanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 3}, [](int p) { With(SemiSettingsPanel, p, BenamingenSemiAutoMenu); }},

@@ -248,10 +248,10 @@ const Case kCases[] = {
     {"pwd.pwd", "CR only", nullptr, After::Same}, // scrambled: no CR LF pair in it
 
     {"lbs/Engels.lbs", "empty", "it is empty", After::Delivered},
-    {"lbs/Engels.lbs", "random", "it lacks 216 of the delivered texts, \"MAIN_EddyC\" first",
+    {"lbs/Engels.lbs", "random", "it lacks 240 of the delivered texts, \"MAIN_EddyC\" first",
      After::Delivered},
     {"lbs/Engels.lbs", "cut",
-     "it lacks 109 of the delivered texts, \"WARN_LOWOIL_Information\" first", After::Delivered},
+     "it lacks 124 of the delivered texts, \"WARN_HIGHCOOLT_Information\" first", After::Delivered},
     {"lbs/Engels.lbs", "CR only", nullptr, After::Same},
 };
 
