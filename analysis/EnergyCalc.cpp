@@ -176,7 +176,8 @@ void ComputeEnergyBalance(const EnergyLogData& log, EnergyCalcInputs& cc, Energy
     c.Share[0] = Percent(c.EffectivePower, c.ChemicalPower);
     c.Share[1] = Percent(c.CoolantPower, c.ChemicalPower);
     c.Share[2] = Percent(c.ExhaustPower, c.ChemicalPower);
-    c.Share[3] = 100 - c.Share[0] - c.Share[1] - c.Share[2];
+    // In doubles: a share of a log without fuel burnt stands at the end of int's range.
+    c.Share[3] = conv::toInt<int>(100.0 - c.Share[0] - c.Share[1] - c.Share[2]);
 }
 
 // ---- the calculator ----
@@ -326,7 +327,7 @@ int PIE_CHART_MECH(int, int, int event, void*, int, int) {
     const int p = Percent(Calc.EffectivePower, reference);
     ui::setCtrlVal(panel, kEcEfficiency, p);
     mechPie.values[0] = p;
-    mechPie.values[1] = 100 - p;
+    mechPie.values[1] = conv::toInt<int>(100.0 - p);
     DrawPie(mechPie, panel, SAVE_MECH_AS_BMP);
     return 0;
 }

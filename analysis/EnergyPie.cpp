@@ -28,7 +28,7 @@ std::vector<ui::Point> GetArcPoints(int r, double& angle, double endAngle) {
 
 int CreatePie(int panel, int top, int left, int width, int height, const char* title, int count,
               const int values[], const int colours[], const char* const labels[], bool legend) {
-    int sum = 0;
+    long long sum = 0;
     for (int i = 0; i < count; ++i)
         sum += values[i];
     if (sum > 100) return kPieTooFull;

@@ -164,8 +164,13 @@ TEST_F(EnergyCalculator, EmptyOrLineLessLogsAreToldAndKeepThePreviousData) {
     EXPECT_EQ(Var.Count, 60);
     writeFile("Energy/one.csv", Log({LogRow{}}));
     EXPECT_EQ(ReadEnergyLogFile(path("Energy/one.csv").c_str()), 0);
+    // No fuel burnt: no shares to draw (they would divide by nothing).
+    writeFile("Energy/nofuel.csv", Log({LogRow{1000, 100, 3000}, LogRow{1000, 100, 3000}}));
+    EXPECT_EQ(ReadEnergyLogFile(path("Energy/nofuel.csv").c_str()), 0);
+    EXPECT_EQ(ChemicalPieCanvas(), 0);
     const auto shown = messages();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].text, "no fuel used in this log!");
     EXPECT_EQ(shown[0].text, "empty file!");
     EXPECT_EQ(shown[1].text, "empty file!");
     EXPECT_EQ(shown[2].text, "no valid data found!");
