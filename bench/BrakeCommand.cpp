@@ -2,7 +2,6 @@
 
 #include "bench/BrakeCommand.h"
 
-#include "analysis/EnergyBalance.h"
 #include "bench/Ambient.h"
 #include "bench/CommandWords.h"
 #include "bench/ConfigSettings.h"
@@ -245,11 +244,6 @@ void SendSpeedSetpoint() {
         return;
     }
     HoursMeter.Ticks += 1;
-    if (Panel[PanelEnergyRecorder] != 0) {
-        double setpoint = RPM.Setpoint;
-        GetRPMcontrolValues(&setpoint);
-        RPM.Setpoint = setpoint;
-    }
     ConvertValueToMicroprocessor(kCmdSpeed, RPM.Setpoint);
 }
 

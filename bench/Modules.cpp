@@ -4,6 +4,8 @@
 
 #include "bench/Modules.h"
 
+#include "analysis/EnergyBalance.h"
+#include "analysis/EnergyCalc.h"
 #include "analysis/FuelCalibration.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TempPrint.h"
@@ -113,6 +115,8 @@ constexpr BenchModule kModules[] = {
     {"FuelCalibration",   RegisterFuelCalibrationCallbacks,   ResetFuelCalibration},
     {"ViewTmp1",          RegisterTemperatureScreenCallbacks, ResetTemperatureScreen},
     {"TempPrint",         RegisterTempPrintCallbacks,         ResetTempPrint},
+    {"EnergyBalance",     RegisterEnergyBalanceCallbacks,     ResetEnergyBalance},
+    {"EnergyCalc",        RegisterEnergyCalcCallbacks,        ResetEnergyCalc},
 };
 // clang-format on
 

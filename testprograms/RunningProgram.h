@@ -7,7 +7,7 @@
 #include <atomic>
 #include <span>
 
-enum class TestProgram { DurationTable, DurationLoad, EngineLoad, AutoPower };
+enum class TestProgram { DurationTable, DurationLoad, EngineLoad, AutoPower, EnergyBalance };
 
 // What one program gives the bench while it runs. An entry it has no use for is null.
 struct TestProgramRow {

@@ -3,6 +3,7 @@
 
 #include "testprograms/RunningProgram.h"
 
+#include "analysis/EnergyBalance.h"
 #include "testprograms/AutoPowerTest.h"
 #include "testprograms/DurationLoadTest.h"
 #include "testprograms/DurationTest.h"
@@ -25,6 +26,11 @@ constexpr TestProgramRow kPrograms[] = {
     // Its stepping and averaging are the brake command's own.
     {TestProgram::AutoPower, [] { return AutoTestCVI == 1; }, false, true, StopAutoTestForWarning,
      nullptr, nullptr, nullptr, nullptr},
+    // The recorder gives its set points while its window is open (the throttle's step comes
+    // with them); it counts as running while its own set points hold the engine.
+    {TestProgram::EnergyBalance, [] { return EnergyRecorder.SetpointsActive == 1; }, false, true,
+     [](const char*) { IdleEnergyBalanceForWarning(); }, EnergyBalanceSpeedSetpoint, nullptr,
+     nullptr, nullptr},
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Numbers of the panels, menu bars, controls and menu items of the panel file "vermb3.uir"
-// (the barometer and humidity panel, the load-cell calibration wizard, the temperature and
-// pressure screen, its print screen and the motor report) that the code addresses.
+// (the barometer and humidity panel, the load-cell calibration wizard, the energy-balance recorder
+// with its settings, the energy-balance calculator and the energy-flow diagram, the temperature
+// and pressure screen, its print screen and the motor report) that the code addresses.
 // Each table lists name, number and, for a control, its panel and kind; the panel-constants
 // test checks every entry against res/panels, so a number edited in one place fails there.
 
@@ -12,9 +13,13 @@
     X(kCalPanelNumber, 3)                                                                          \
     X(kMotorReportPanel, 9)                                                                        \
     X(kTempPrintPanel, 10)                                                                         \
-    X(kTempScreenPanel, 11)
+    X(kTempScreenPanel, 11)                                                                        \
+    X(kEnergySettingsPanelNumber, 2)                                                               \
+    X(kEnergyRecorderPanelNumber, 5)                                                               \
+    X(kEnergyCalcPanelNumber, 6)                                                                   \
+    X(kEnergyFlowPanelNumber, 8)
 
-#define VERMB3_MENUBARS(X)
+#define VERMB3_MENUBARS(X) X(kPieMenuBar, 1)
 
 #define VERMB3_CONTROLS(X)                                                                         \
     X(kHumBaroPressField, kHumBaroPanelNumber, 2, numeric)                                         \
@@ -23,7 +28,7 @@
     X(kHumHumidityGauge, kHumBaroPanelNumber, 5, gauge)                                            \
     X(kHumRoomTempField, kHumBaroPanelNumber, 6, numeric)                                          \
     X(kHumRoomTempGauge, kHumBaroPanelNumber, 7, gauge)                                            \
-    X(kHumAuxTempField, kHumBaroPanelNumber, 8, numeric) /* intake-air temperature */              \
+    X(kHumAuxTempField, kHumBaroPanelNumber, 8, numeric)                                           \
     X(kHumAuxTempGauge, kHumBaroPanelNumber, 9, gauge)                                             \
     X(kHumCloseButton, kHumBaroPanelNumber, 10, command)                                           \
     X(kCalNextButton, kCalPanelNumber, 2, command)                                                 \
@@ -35,7 +40,7 @@
     X(kCalStepIndicator, kCalPanelNumber, 8, numeric)                                              \
     X(kCalLiveVolts, kCalPanelNumber, 9, numeric)                                                  \
     X(kCalOneWeight, kCalPanelNumber, 10,                                                          \
-      radio) /* the two options of the one/three weights group */                                  \
+      radio)\
     X(kCalThreeWeights, kCalPanelNumber, 11, radio)                                                \
     X(kCalZeroLamp, kCalPanelNumber, 12, led)                                                      \
     X(kCalWeight1Lamp, kCalPanelNumber, 13, led)                                                   \
@@ -130,9 +135,71 @@
     X(kRepMeasuredTable, kMotorReportPanel, 11, table)                                             \
     X(kRepConditionsTable, kMotorReportPanel, 12, table)                                           \
     X(kRepAddress, kMotorReportPanel, 15, textmsg)                                                 \
-    X(kRepAddressPlaceholder, kMotorReportPanel, 16, decoration)
+    X(kRepAddressPlaceholder, kMotorReportPanel, 16, decoration)                                   \
+    X(kErSetRpm, kEnergySettingsPanelNumber, 2, numeric)                                           \
+    X(kErSetThrottle, kEnergySettingsPanelNumber, 3, numeric)                                      \
+    X(kErActivate, kEnergySettingsPanelNumber, 4, command)                                         \
+    X(kErIdle, kEnergySettingsPanelNumber, 5, command)                                             \
+    X(kErChart, kEnergyRecorderPanelNumber, 2, stripchart)                                         \
+    X(kErRadIn, kEnergyRecorderPanelNumber, 3, numeric)                                            \
+    X(kErRadOut, kEnergyRecorderPanelNumber, 4, numeric)                                           \
+    X(kErFuelTemp, kEnergyRecorderPanelNumber, 5, numeric)                                         \
+    X(kErExhaust1, kEnergyRecorderPanelNumber, 6, numeric)                                         \
+    X(kErExhaust2, kEnergyRecorderPanelNumber, 7, numeric)                                         \
+    X(kErIntakeAir, kEnergyRecorderPanelNumber, 8, numeric)                                        \
+    X(kErCoolantFlow, kEnergyRecorderPanelNumber, 9, numeric)                                      \
+    X(kErAirFlow, kEnergyRecorderPanelNumber, 10, numeric)                                         \
+    X(kErFuelWeight, kEnergyRecorderPanelNumber, 11, numeric)                                      \
+    X(kErExhaustPress, kEnergyRecorderPanelNumber, 12, numeric)                                    \
+    X(kErOilTemp, kEnergyRecorderPanelNumber, 13, numeric)                                         \
+    X(kErOilPressure, kEnergyRecorderPanelNumber, 14, numeric)                                     \
+    X(kErRpm, kEnergyRecorderPanelNumber, 15, numeric)                                             \
+    X(kErTorque, kEnergyRecorderPanelNumber, 16, numeric)                                          \
+    X(kErPower, kEnergyRecorderPanelNumber, 17, numeric)                                           \
+    X(kErFuelRate, kEnergyRecorderPanelNumber, 18, numeric)                                        \
+    X(kErAfr, kEnergyRecorderPanelNumber, 19, numeric)                                             \
+    X(kErMeasTime, kEnergyRecorderPanelNumber, 20, numeric)                                        \
+    X(kErFuelUsed, kEnergyRecorderPanelNumber, 21, numeric)                                        \
+    X(kErMassFlow, kEnergyRecorderPanelNumber, 22, numeric)                                        \
+    X(kErFlowTotal, kEnergyRecorderPanelNumber, 23, numeric)                                       \
+    X(kErClose, kEnergyRecorderPanelNumber, 24, command)                                           \
+    X(kErJump, kEnergyRecorderPanelNumber, 25, command)                                            \
+    X(kErStart, kEnergyRecorderPanelNumber, 26, command)                                           \
+    X(kErStop, kEnergyRecorderPanelNumber, 27, command)                                            \
+    X(kEcLoad, kEnergyCalcPanelNumber, 2, command)                                                 \
+    X(kEcPath, kEnergyCalcPanelNumber, 3, textmsg)                                                 \
+    X(kEcFileDate, kEnergyCalcPanelNumber, 4, textmsg)                                             \
+    X(kEcFileTime, kEnergyCalcPanelNumber, 5, textmsg)                                             \
+    X(kEcChemButton, kEnergyCalcPanelNumber, 6, command)                                           \
+    X(kEcFuelRing, kEnergyCalcPanelNumber, 7, ring)                                                \
+    X(kEcLhv, kEnergyCalcPanelNumber, 8, numeric)                                                  \
+    X(kEcCpAir, kEnergyCalcPanelNumber, 9, numeric)                                                \
+    X(kEcCFuel, kEnergyCalcPanelNumber, 10, numeric)                                               \
+    X(kEcCpExhaust, kEnergyCalcPanelNumber, 11, numeric)                                           \
+    X(kEcMeasTime, kEnergyCalcPanelNumber, 12, numeric)                                            \
+    X(kEcFuelRate, kEnergyCalcPanelNumber, 13, numeric)                                            \
+    X(kEcChemical, kEnergyCalcPanelNumber, 14, numeric)                                            \
+    X(kEcMeanRpm, kEnergyCalcPanelNumber, 15, numeric)                                             \
+    X(kEcEffective, kEnergyCalcPanelNumber, 16, numeric)                                           \
+    X(kEcCoolant, kEnergyCalcPanelNumber, 17, numeric)                                             \
+    X(kEcAfr, kEnergyCalcPanelNumber, 18, numeric)                                                 \
+    X(kEcExhaust, kEnergyCalcPanelNumber, 19, numeric)                                             \
+    X(kEcOthers, kEnergyCalcPanelNumber, 20, numeric)                                              \
+    X(kEcChemCanvas, kEnergyCalcPanelNumber, 21, canvas)                                           \
+    X(kEcMechCanvas, kEnergyCalcPanelNumber, 22, canvas)                                           \
+    X(kEcRefPower, kEnergyCalcPanelNumber, 23, numeric)                                            \
+    X(kEcMechButton, kEnergyCalcPanelNumber, 24, command)                                          \
+    X(kEcEfficiency, kEnergyCalcPanelNumber, 25, numeric)                                          \
+    X(kEcHelp, kEnergyCalcPanelNumber, 26, command)                                                \
+    X(kEcClose, kEnergyCalcPanelNumber, 27, command)                                               \
+    X(kEcPrint, kEnergyCalcPanelNumber, 28, command)                                               \
+    X(kEfCanvas, kEnergyFlowPanelNumber, 2, canvas)                                                \
+    X(kEfClose, kEnergyFlowPanelNumber, 3, command)
 
-#define VERMB3_MENU_ITEMS(X)
+#define VERMB3_MENU_ITEMS(X)                                                                       \
+    X(kPieMenu, kPieMenuBar, 2)                                                                    \
+    X(kPieMenuSave, kPieMenuBar, 3)                                                                \
+    X(kPieMenuCopy, kPieMenuBar, 4)
 
 VERMB3_PANELS(PANEL_CONSTANT)
 VERMB3_MENUBARS(PANEL_CONSTANT)

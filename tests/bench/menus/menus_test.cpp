@@ -3,6 +3,7 @@
 // while windows and tests run and for the equipment the configuration switches off; the
 // language switch and the start that follows it; the engine-speed panel's ratio; the print.
 
+#include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
@@ -168,9 +169,27 @@ TEST_F(Menus, EachItemOpensItsWindowRunsItsActionOrIsDimmed) {
              press(panel, kFuelExit);
              return open && panelFuelConsumption == 0 && !dimmed(kMenuView);
          }},
-        {kMenuEnergyCalculator, "energy-balance calculator"},
-        {kMenuEnergyRecorder, "energy-balance recorder"},
-        {kMenuEnergyFlow, "energy flow diagram"},
+        {kMenuEnergyCalculator, nullptr,
+         [&] {
+             const int panel = Panel[PanelEnergyCalculator];
+             const bool open = panel > 0 && shown(panel) && dimmed(kMenuView);
+             press(panel, kEcClose);
+             return open && Panel[PanelEnergyCalculator] == 0 && !dimmed(kMenuView);
+         }},
+        {kMenuEnergyRecorder, nullptr,
+         [&] {
+             const int panel = Panel[PanelEnergyRecorder];
+             const bool open = panel > 0 && shown(panel) && shown(Panel[PanelEnergySettings]) &&
+                               dimmed(kMenuView);
+             press(panel, kErClose);
+             return open && Panel[PanelEnergyRecorder] == 0 && !dimmed(kMenuView);
+         }},
+        {kMenuEnergyFlow, nullptr,
+         [&] {
+             const bool open = EnergyFlowPnl > 0 && shown(EnergyFlowPnl) && !dimmed(kMenuView);
+             press(EnergyFlowPnl, kEfClose);
+             return open && EnergyFlowPnl == 0;
+         }},
         {kMenuHeatBalance, "has nothing to open"},
         {kMenuQuorix, "has nothing to open"},
         {kMenuHumidity, nullptr,

@@ -24,9 +24,6 @@ namespace {
 // module's row to the module list and takes its names off here; a name here that resolves fails.
 // clang-format off
 const std::set<std::string> kNotBuilt = {
-    "ENERGY_FLOW",
-    "ENRGY_CALCULATOR",
-    "ENRGY_RECORDER",
     "HeatBalance",
     "Quorix1000",
 };

@@ -2,6 +2,7 @@
 // the displays operators use, as the program labels and scales it: no text runs into another,
 // and no control, label or text is cut at its panel's edge.
 
+#include "analysis/EnergyBalance.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
@@ -113,7 +114,9 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
         {{"vermb2", 2}, [](int p) { With(panelHandleMotorGeg, p, BenamingenMotorgegevens); }},
         {{"vermb2", 3}, [](int p) { With(panelTableView, p, BenamingenTableviewer); }},
         {{"vermb3", 1}, [](int p) { With(Hum_BaroPanel, p, BenamingenHumBaroPanel); }},
+        {{"vermb3", 2}, [](int p) { With(Panel[PanelEnergySettings], p, BenamingenEnergyPanel); }},
         {{"vermb3", 3}, [](int p) { With(CalibrationPanel, p, BenamingenCalibratieS); }},
+        {{"vermb3", 5}, [](int p) { With(Panel[PanelEnergyRecorder], p, BenamingenEnergyPanel); }},
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 2}, [](int p) { With(pwrcrvlogpanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 3}, [](int p) { With(SemiSettingsPanel, p, BenamingenSemiAutoMenu); }},
