@@ -272,37 +272,7 @@ BENCHMARK(BM_TickPeriod)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// One poll after another through the program's own poll routine, without the tick.
-void BM_PollRoundTrip(benchmark::State& state) {
-    benchsim::Options options;
-    options.baud = kPICBaud;
-    benchsim::Simulator sim(options);
-    std::string error;
-    if (!sim.start(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    auto port = std::make_unique<serial::Port>();
-    if (port->openDevice(sim.devicePath(), kPICBaud) != serial::Error::None) {
-        state.SkipWithError("cannot open the simulator's port");
-        return;
-    }
-    PICLink.useLink(std::move(port));
-    PICLink.setReadTimeout(1.0);
-    ResetAllDaqValues();
-    ResetLinkCounters();
-    for (auto _ : state)
-        ServiceRS232toPIC();
-    const LinkHealth h = PICLink.health();
-    if (h.goodFrames == 0) state.SkipWithError("no frame was decoded");
-    state.counters["polls_per_s"] =
-        benchmark::Counter(static_cast<double>(h.goodFrames), benchmark::Counter::kIsRate);
-    state.counters["wire_limit_per_s"] = 1.0 / kWireSecondsPerPoll;
-    PICLink.useLink(nullptr);
-    PICLink.setReadTimeout(testsupport::SimBench::kProgramReadTimeout);
-    sim.stop();
-}
-BENCHMARK(BM_PollRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A poll on its own, at the line's pace: bench_sim_poll (BM_PollRoundTrip_PacedLine).
 
 double processCpuSeconds() {
     timespec t{};
