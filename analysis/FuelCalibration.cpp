@@ -6,9 +6,10 @@
 #include "bench/Calibration.h"
 #include "bench/ConfigSettings.h"
 #include "bench/MicroProcessor.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/fuelcons.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/ui/ui.h"
 

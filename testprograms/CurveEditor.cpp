@@ -3,8 +3,9 @@
 #include "testprograms/CurveEditor.h"
 
 #include "bench/ControlModes.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb6.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"

@@ -3,8 +3,9 @@
 #include "testprograms/DurationLogViewer.h"
 
 #include "analysis/TestReports.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb6.h"
-#include "bench/vermban1.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/files/tablereader.h"

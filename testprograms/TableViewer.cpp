@@ -2,10 +2,12 @@
 
 #include "testprograms/TableViewer.h"
 
-#include "bench/MainMenu.h"
+#include "bench/MainScreenTexts.h"
+#include "bench/MenuBar.h"
+#include "bench/ProgramRun.h"
+#include "bench/ScreenPanels.h"
 #include "bench/panels/vermb2.h"
 #include "bench/vermFIO.h"
-#include "bench/vermban1.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
