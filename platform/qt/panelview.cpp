@@ -154,11 +154,15 @@ void PanelArea::applyControl(const read::ControlState& s) {
                             o.labelHeight != s.labelHeight || o.labelVisible != s.labelVisible ||
                             o.labelColor != s.labelColor || o.labelBgColor != s.labelBgColor ||
                             o.visible != s.visible || o.dimmed != s.dimmed;
+    // Decorations are the panel's own painting.
+    const bool boxMoved = h->kind() == KIND_DECORATION &&
+                          (o.color != s.color || o.visible != s.visible || o.left != s.left ||
+                           o.top != s.top || o.width != s.width || o.height != s.height);
     if (labelMoved && drawsLabel(h)) update(labelRect(this, o));
-    if (h->kind() == KIND_DECORATION) update(h->geometry());
+    if (boxMoved) update(h->geometry());
     h->apply(s);
     if (labelMoved && drawsLabel(h)) update(labelRect(this, s));
-    if (h->kind() == KIND_DECORATION) update(h->geometry());
+    if (boxMoved) update(h->geometry());
 }
 
 void PanelArea::flushPending() {
