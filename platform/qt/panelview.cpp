@@ -117,7 +117,14 @@ bool drawsLabel(const CtrlHost* h) {
 // texts change seldom: measured once.
 QSize textRoom(const QFont& font, const std::string& label) {
     static QHash<QString, QSize> sizes;
-    const QString key = font.key() + QLatin1Char('|') + toQt(label);
+    // Spelling the font out costs more than the lookup: once for each font the panels use.
+    static QFont lastFont;
+    static QString lastKey = lastFont.key();
+    if (!(font == lastFont)) {
+        lastFont = font;
+        lastKey = font.key();
+    }
+    const QString key = lastKey + QLatin1Char('|') + toQt(label);
     auto it = sizes.constFind(key);
     if (it != sizes.constEnd()) return *it;
     if (sizes.size() > 4000) sizes.clear();
