@@ -10,13 +10,31 @@ namespace ui::qt {
 
 namespace {
 
+bool sameCommand(const read::CanvasCommand& a, const read::CanvasCommand& b) {
+    const auto samePoint = [](const ui::Point& x, const ui::Point& y) {
+        return x.x == y.x && x.y == y.y;
+    };
+    return a.op == b.op && a.penColor == b.penColor && a.fillColor == b.fillColor &&
+           a.penWidth == b.penWidth && a.drawMode == b.drawMode && a.closed == b.closed &&
+           std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(),
+                      samePoint) &&
+           a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.width == b.rect.width &&
+           a.rect.height == b.rect.height && samePoint(a.at, b.at) && a.text == b.text &&
+           a.bitmapFile == b.bitmapFile;
+}
+
 class CanvasHost : public CtrlHost {
   public:
     using CtrlHost::CtrlHost;
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
-        canvas_ = read::canvas(panel(), ctrl());
+    bool applyKind(const read::ControlState& old, bool) override {
+        read::CanvasState now = read::canvas(panel(), ctrl());
+        const bool changed =
+            !std::equal(now.commands.begin(), now.commands.end(), canvas_.commands.begin(),
+                        canvas_.commands.end(), sameCommand);
+        canvas_ = std::move(now);
+        return changed || old.textBgColor != s_.textBgColor;
     }
 
     void paintEvent(QPaintEvent*) override {

@@ -22,6 +22,35 @@ namespace ui::qt {
 
 namespace {
 
+bool sameAxis(const read::Axis& a, const read::Axis& b) {
+    return a.mode == b.mode && a.min == b.min && a.max == b.max && a.name == b.name &&
+           a.divisions == b.divisions && a.grid == b.grid && a.visible == b.visible;
+}
+
+bool sameGraph(const read::GraphState& a, const read::GraphState& b) {
+    for (int i = 0; i < 3; ++i)
+        if (!sameAxis(a.axes[i], b.axes[i])) return false;
+    for (int i = 0; i < 2; ++i)
+        if (a.cursorX[i] != b.cursorX[i] || a.cursorY[i] != b.cursorY[i]) return false;
+    return a.valid == b.valid && a.plotBgColor == b.plotBgColor && a.activeYAxis == b.activeYAxis &&
+           std::equal(a.plots.begin(), a.plots.end(), b.plots.begin(), b.plots.end(),
+                      [](const read::Plot& x, const read::Plot& y) {
+                          return x.handle == y.handle && x.color == y.color && x.style == y.style &&
+                                 x.thickness == y.thickness && x.yAxis == y.yAxis && x.x == y.x &&
+                                 x.y == y.y;
+                      });
+}
+
+bool sameStrip(const read::StripChartState& a, const read::StripChartState& b) {
+    return a.appended == b.appended && a.pointsPerScreen == b.pointsPerScreen && a.yMin == b.yMin &&
+           a.yMax == b.yMax && a.plotBgColor == b.plotBgColor &&
+           std::equal(a.traces.begin(), a.traces.end(), b.traces.begin(), b.traces.end(),
+                      [](const read::Trace& x, const read::Trace& y) {
+                          return x.label == y.label && x.color == y.color &&
+                                 x.visible == y.visible && x.points == y.points;
+                      });
+}
+
 Qt::PenStyle penStyle(int style) {
     switch (style) {
     case LINE_DASH:
@@ -172,9 +201,13 @@ class GraphHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
-        const read::GraphState g = read::graph(panel(), ctrl());
-        if (!g.valid) return;
+    bool applyKind(const read::ControlState& old, bool first) override {
+        read::GraphState g = read::graph(panel(), ctrl());
+        if (!g.valid) return false;
+        // Laying the chart out again costs more than the rest of a screen: only for a change.
+        if (!first && sameGraph(g, shown_) && size() == shownSize_ && old.color == s_.color &&
+            old.textColor == s_.textColor && old.mode == s_.mode && old.dimmed == s_.dimmed)
+            return false;
         const QColor ink = toColor(s_.textColor);
         chart_->setBackgroundBrush(toColor(s_.color));
         chart_->setPlotAreaBackgroundBrush(toColor(g.plotBgColor));
@@ -213,6 +246,9 @@ class GraphHost : public CtrlHost {
                              })
                        : nullptr;
         view_->scene()->update();
+        shown_ = std::move(g);
+        shownSize_ = size();
+        return false;
     }
 
     // A cosmetic pen is one printer dot wide: on paper the curves get a real width instead.
@@ -284,6 +320,8 @@ class GraphHost : public CtrlHost {
     QValueAxis* axes_[3];
     GraphView* view_;
     std::map<int, Line> lines_;
+    read::GraphState shown_; // as last applied
+    QSize shownSize_;
 };
 
 // ---- strip chart: the newest point at the right, the oldest scrolling out at the left ----
@@ -296,9 +334,11 @@ class StripHost : public CtrlHost {
     const read::StripChartState* shownStrip() const override { return &st_; }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
+    bool applyKind(const read::ControlState& old, bool) override {
         read::StripChartState st = read::stripChart(panel(), ctrl());
-        if (st.valid) st_ = std::move(st);
+        const bool changed = st.valid && !sameStrip(st, st_);
+        if (changed) st_ = std::move(st);
+        return changed || old.color != s_.color || old.textColor != s_.textColor;
     }
 
     // The frame around the plot: room for the y numbers on the left and the legend below.

@@ -17,10 +17,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace ui::qt {
 
 namespace {
+
+bool colorsChanged(const read::ControlState& old, const read::ControlState& now) {
+    return old.textColor != now.textColor || old.textBgColor != now.textBgColor;
+}
 
 void setColors(QWidget* w, int text, int base) {
     QPalette pal = w->palette();
@@ -39,9 +44,8 @@ void setColors(QWidget* w, int text, int base) {
 template <class Edit>
 void applyEditor(Edit* e, bool editable, const read::ControlState& old,
                  const read::ControlState& now, bool first) {
-    e->setReadOnly(!editable);
-    if (first || old.textColor != now.textColor || old.textBgColor != now.textBgColor)
-        setColors(e, now.textColor, now.textBgColor);
+    if (e->isReadOnly() != !editable) e->setReadOnly(!editable);
+    if (first || colorsChanged(old, now)) setColors(e, now.textColor, now.textBgColor);
 }
 
 // A ring or list is refilled only when its labels changed.
@@ -107,12 +111,13 @@ class NumericHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState& old, bool first) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         applyEditor(edit_, editable(), old, s_, first);
         // Leave a number the operator is still typing alone.
-        if (edit_->hasFocus() && edit_->isModified()) return;
+        if (edit_->hasFocus() && edit_->isModified()) return false;
         const QString t = formatNumber(s_.number, s_.precision);
         if (edit_->text() != t) edit_->setText(t);
+        return false;
     }
 
   private:
@@ -134,12 +139,15 @@ class StringHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState& old, bool first) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         applyEditor(edit_, editable(), old, s_, first);
-        edit_->setMaxLength(s_.maxEntryLength > 0 ? s_.maxEntryLength : 32767);
-        if (edit_->hasFocus() && edit_->isModified()) return;
+        // Setting the length sets the text again: only when it changes.
+        const int length = s_.maxEntryLength > 0 ? s_.maxEntryLength : 32767;
+        if (edit_->maxLength() != length) edit_->setMaxLength(length);
+        if (edit_->hasFocus() && edit_->isModified()) return false;
         const QString t = toQt(s_.text);
         if (edit_->text() != t) edit_->setText(t);
+        return false;
     }
 
   private:
@@ -152,7 +160,9 @@ class TextMessageHost : public CtrlHost {
     using CtrlHost::CtrlHost;
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    bool applyKind(const read::ControlState& old, bool) override {
+        return old.text != s_.text || colorsChanged(old, s_);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!(s_.textBgColor & COLOR_TRANSPARENT)) p.fillRect(rect(), toColor(s_.textBgColor));
@@ -173,10 +183,10 @@ class TextBoxHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState& old, bool first) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         applyEditor(edit_, editable(), old, s_, first);
-        if (edit_->hasFocus() && edit_->document()->isModified()) return;
-        if (!first && old.lines == s_.lines) return;
+        if (edit_->hasFocus() && edit_->document()->isModified()) return false;
+        if (!first && old.lines == s_.lines) return false;
         QStringList lines;
         for (const std::string& l : s_.lines)
             lines << toQt(l);
@@ -186,6 +196,7 @@ class TextBoxHost : public CtrlHost {
         edit_->setPlainText(lines.join(QLatin1Char('\n')));
         edit_->document()->setModified(false);
         if (atEnd) edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
+        return false;
     }
 
   private:
@@ -252,7 +263,7 @@ class ButtonHost : public CtrlHost {
     bool labelInside() const override { return true; }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
+    bool applyKind(const read::ControlState&, bool) override {
         const bool on = s_.number != 0;
         QString text = toQt(s_.label);
         if (s_.kind == KIND_TOGGLE_BUTTON) {
@@ -263,10 +274,14 @@ class ButtonHost : public CtrlHost {
         }
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
         if (button_->text() != text) button_->setText(text);
-        button_->face = toColor(s_.buttonColor);
-        button_->ink = toColor(s_.labelColor);
+        const QColor face = toColor(s_.buttonColor), ink = toColor(s_.labelColor);
+        if (button_->face != face || button_->ink != ink) {
+            button_->face = face;
+            button_->ink = ink;
+            button_->update();
+        }
         button_->setAttribute(Qt::WA_TransparentForMouseEvents, s_.mode == MODE_INDICATOR);
-        button_->update();
+        return false;
     }
 
   private:
@@ -284,11 +299,12 @@ template <class Box> class BoxHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         QSignalBlocker b(box_);
         box_->setChecked(s_.number != 0);
         box_->setAttribute(Qt::WA_TransparentForMouseEvents, !editable());
-        setColors(box_, s_.textColor, s_.textBgColor);
+        if (first || colorsChanged(old, s_)) setColors(box_, s_.textColor, s_.textBgColor);
+        return false;
     }
 
   private:
@@ -301,13 +317,14 @@ class LedHost : public CtrlHost {
     using CtrlHost::CtrlHost;
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    static int lit(const read::ControlState& s) { return s.number != 0 ? s.onColor : s.offColor; }
+    bool applyKind(const read::ControlState& old, bool) override { return lit(old) != lit(s_); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const int d = std::min(width(), height()) - 2;
         const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
-        QColor c = toColor(s_.number != 0 ? s_.onColor : s_.offColor);
+        QColor c = toColor(lit(s_));
         if (!isEnabled()) c = dimmedColor(c);
         QRadialGradient g(r.center() - QPointF(d / 5.0, d / 5.0), d * 0.75);
         g.setColorAt(0, c.lighter(170));
@@ -325,7 +342,14 @@ class SwitchHost : public CtrlHost {
     using CtrlHost::CtrlHost;
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    // The side the lever is on, with that side's colour and text.
+    static std::tuple<bool, int, const std::string&> side(const read::ControlState& s) {
+        const bool on = s.number != 0;
+        return {on, on ? s.onColor : s.offColor, on ? s.onText : s.offText};
+    }
+    bool applyKind(const read::ControlState& old, bool) override {
+        return side(old) != side(s_) || old.color != s_.color || old.textColor != s_.textColor;
+    }
     void mousePressEvent(QMouseEvent* ev) override {
         if (ev->button() == Qt::LeftButton && editable()) commitNumber(s_.number != 0 ? 0 : 1);
     }
@@ -379,12 +403,13 @@ class RingHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState& old, bool first) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         QSignalBlocker b(combo_);
         fillLabels(combo_, old, s_, first);
         combo_->setCurrentIndex(s_.index);
         combo_->setAttribute(Qt::WA_TransparentForMouseEvents, !editable());
-        setColors(combo_, s_.textColor, s_.textBgColor);
+        if (first || colorsChanged(old, s_)) setColors(combo_, s_.textColor, s_.textBgColor);
+        return false;
     }
 
   private:
@@ -403,13 +428,14 @@ class ListHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState& old, bool first) override {
+    bool applyKind(const read::ControlState& old, bool first) override {
         QSignalBlocker b(list_);
         fillLabels(list_, old, s_, first);
         list_->setCurrentRow(s_.index);
         list_->setSelectionMode(editable() ? QAbstractItemView::SingleSelection
                                            : QAbstractItemView::NoSelection);
-        setColors(list_, s_.textColor, s_.textBgColor);
+        if (first || colorsChanged(old, s_)) setColors(list_, s_.textColor, s_.textBgColor);
+        return false;
     }
 
   private:
@@ -422,7 +448,9 @@ class PictureHost : public CtrlHost {
     using CtrlHost::CtrlHost;
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    bool applyKind(const read::ControlState& old, bool) override {
+        return old.imageFile != s_.imageFile || old.textBgColor != s_.textBgColor;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!(s_.textBgColor & COLOR_TRANSPARENT) && s_.textBgColor != COLOR_WHITE)
@@ -447,7 +475,7 @@ class DecorationHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    bool applyKind(const read::ControlState&, bool) override { return false; }
     void paintEvent(QPaintEvent*) override {}
 };
 

@@ -27,22 +27,28 @@ void CtrlHost::apply(const read::ControlState& s) {
     s_ = s;
     const bool first = first_;
     first_ = false;
+    // The tick writes every display each time round: a control is painted again only when
+    // something it shows changed, so an idle screen costs next to nothing.
+    bool repaint = first;
     if (first || old.left != s.left || old.top != s.top || old.width != s.width ||
         old.height != s.height) {
         setGeometry(s.left, s.top, std::max(0, s.width), std::max(0, s.height));
         // Hidden widgets get their resize event only when shown; printing needs it now.
         if (child_) child_->setGeometry(0, 0, std::max(0, s.width), std::max(0, s.height));
+        repaint = true;
     }
     if (first || old.visible != s.visible) setVisible(s.visible);
-    if (first || old.dimmed != s.dimmed) setEnabled(!s.dimmed);
+    if (first || old.dimmed != s.dimmed) {
+        setEnabled(!s.dimmed);
+        repaint = true;
+    }
     if (first || old.label != s.label || old.name != s.name) {
         // The label is drawn by the panel; the screen reader hears it as the control's name.
         const QString name = accessibleNameOf(s);
         setAccessibleName(name);
         if (child_) child_->setAccessibleName(name);
     }
-    applyKind(old, first);
-    update();
+    if (applyKind(old, first) || repaint) update();
 }
 
 void CtrlHost::adopt(QWidget* child) {

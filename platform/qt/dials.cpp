@@ -70,6 +70,17 @@ QColor rampColor(const read::ControlState& s, double v) {
     return toColor(s.colorAbove);
 }
 
+// What the scale of an instrument depends on, apart from its size and dimming.
+bool scaleChanged(const read::ControlState& a, const read::ControlState& b) {
+    return a.min != b.min || a.max != b.max || a.color != b.color || a.textColor != b.textColor ||
+           a.textBgColor != b.textBgColor || a.colorAbove != b.colorAbove ||
+           a.interpolateRamp != b.interpolateRamp ||
+           !std::equal(a.colorRamp.begin(), a.colorRamp.end(), b.colorRamp.begin(),
+                       b.colorRamp.end(), [](const ColorMapEntry& x, const ColorMapEntry& y) {
+                           return x.value == y.value && x.color == y.color;
+                       });
+}
+
 // A control whose value the operator turns or slides: dragging moves it by as much as the pointer
 // moved since the press (a click alone changes nothing, so the brake never jumps), the wheel and
 // the arrow keys step it by its increment, Page Up / Page Down by ten steps, Home / End to its
@@ -167,13 +178,32 @@ class DialHost : public MovableHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    // A new value shows when its readout, the readout's ramp colour or the needle's tip (to the
+    // pixel) moves: a meter whose value wavers in the last decimal is not painted again.
+    bool applyKind(const read::ControlState& old, bool) override {
+        if (scaleChanged(old, s_) || old.precision != s_.precision) return true;
+        if (old.number == s_.number) return false;
+        if (s_.kind != KIND_KNOB &&
+            (formatNumber(old.number, old.precision) != formatNumber(s_.number, s_.precision) ||
+             rampColor(old, old.number) != rampColor(s_, s_.number)))
+            return true;
+        return needleTip(old).toPoint() != needleTip(s_).toPoint();
+    }
 
     double startAngle() const { return s_.kind == KIND_METER ? 180 : 225; }
     double sweep() const { return s_.kind == KIND_METER ? 180 : 270; }
     QPointF centre() const { return QPointF(width() / 2.0, height() / 2.0); }
     double radius() const { return std::max(4.0, std::min(width(), height()) / 2.0 - 2); }
-    double angleOf(double v) const { return startAngle() - fraction(s_, v) * sweep(); }
+    double angleOf(double v) const { return angleIn(s_, v); }
+    double angleIn(const read::ControlState& s, double v) const {
+        return startAngle() - fraction(s, v) * sweep();
+    }
+    // Where the needle (the knob's pointer) ends for a state's value.
+    QPointF needleTip(const read::ControlState& s) const {
+        const double face = radius() * 0.92;
+        return onCircle(angleIn(s, s.number),
+                        s_.kind == KIND_KNOB ? face * 0.45 * 0.95 : face * 0.88);
+    }
     QPointF onCircle(double angleDeg, double r) const {
         const double a = angleDeg * kPi / 180;
         return centre() + QPointF(std::cos(a) * r, -std::sin(a) * r);
@@ -381,7 +411,11 @@ class SlideHost : public MovableHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {}
+    // A new value shows when the filled track's end moves by a pixel.
+    bool applyKind(const read::ControlState& old, bool) override {
+        if (scaleChanged(old, s_) || old.mode != s_.mode) return true;
+        return std::lround(posIn(old, old.number)) != std::lround(posIn(s_, s_.number));
+    }
     bool vertical() const { return height() >= width(); }
     // The track between its two ends, in widget pixels along the long side.
     std::pair<double, double> ends() const {
@@ -389,9 +423,10 @@ class SlideHost : public MovableHost {
         const double m = std::min(12.0, len / 6);
         return vertical() ? std::pair{len - m, m} : std::pair{m, len - m};
     }
-    double posOf(double v) const {
+    double posOf(double v) const { return posIn(s_, v); }
+    double posIn(const read::ControlState& s, double v) const {
         auto [a, b] = ends();
-        return a + (b - a) * fraction(s_, v);
+        return a + (b - a) * fraction(s, v);
     }
     double dragDelta(QPointF from, QPointF to) const override {
         auto [a, b] = ends();

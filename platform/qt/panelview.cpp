@@ -117,7 +117,14 @@ bool drawsLabel(const CtrlHost* h) {
 // texts change seldom: measured once.
 QSize textRoom(const QFont& font, const std::string& label) {
     static QHash<QString, QSize> sizes;
-    const QString key = font.key() + QLatin1Char('|') + toQt(label);
+    // Spelling the font out costs more than the lookup: once for each font the panels use.
+    static QFont lastFont;
+    static QString lastKey = lastFont.key();
+    if (!(font == lastFont)) {
+        lastFont = font;
+        lastKey = font.key();
+    }
+    const QString key = lastKey + QLatin1Char('|') + toQt(label);
     auto it = sizes.constFind(key);
     if (it != sizes.constEnd()) return *it;
     if (sizes.size() > 4000) sizes.clear();
@@ -154,11 +161,15 @@ void PanelArea::applyControl(const read::ControlState& s) {
                             o.labelHeight != s.labelHeight || o.labelVisible != s.labelVisible ||
                             o.labelColor != s.labelColor || o.labelBgColor != s.labelBgColor ||
                             o.visible != s.visible || o.dimmed != s.dimmed;
+    // Decorations are the panel's own painting.
+    const bool boxMoved = h->kind() == KIND_DECORATION &&
+                          (o.color != s.color || o.visible != s.visible || o.left != s.left ||
+                           o.top != s.top || o.width != s.width || o.height != s.height);
     if (labelMoved && drawsLabel(h)) update(labelRect(this, o));
-    if (h->kind() == KIND_DECORATION) update(h->geometry());
+    if (boxMoved) update(h->geometry());
     h->apply(s);
     if (labelMoved && drawsLabel(h)) update(labelRect(this, s));
-    if (h->kind() == KIND_DECORATION) update(h->geometry());
+    if (boxMoved) update(h->geometry());
 }
 
 void PanelArea::flushPending() {

@@ -62,7 +62,10 @@ class CtrlHost : public QWidget {
     virtual void onPaper(bool, double /*minPen*/) {}
 
   protected:
-    virtual void applyKind(const read::ControlState& s, bool first) = 0;
+    // Takes the new state (already in s_; `old` is the one shown so far) into the kind's look.
+    // True when what the host paints itself changed; a Qt widget inside repaints itself when its
+    // text or state changes, and placement, visibility and dimming are the base's.
+    virtual bool applyKind(const read::ControlState& old, bool first) = 0;
     bool editable() const { return s_.mode != MODE_INDICATOR && !s_.dimmed; }
     // The operator's actions, as the model's input calls.
     void commitNumber(double v);

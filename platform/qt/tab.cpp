@@ -26,7 +26,7 @@ class TabHost : public CtrlHost {
     void relayout() override { layoutPages(); }
 
   protected:
-    void applyKind(const read::ControlState&, bool) override {
+    bool applyKind(const read::ControlState&, bool) override {
         applying_ = true;
         while (bar_->count() > static_cast<int>(s_.tabLabels.size()))
             bar_->removeTab(bar_->count() - 1);
@@ -45,6 +45,7 @@ class TabHost : public CtrlHost {
         pages_->setAccessibleName(accessibleNameOf(s_));
         applying_ = false;
         layoutPages();
+        return false;
     }
     void resizeEvent(QResizeEvent*) override { layoutPages(); }
 

@@ -137,12 +137,14 @@ class TableHost : public CtrlHost {
     }
 
   protected:
-    void applyKind(const read::ControlState&, bool first) override {
+    bool applyKind(const read::ControlState&, bool first) override {
         const read::TableState t = read::table(panel(), ctrl());
-        if (!t.valid) return;
+        if (!t.valid) return false;
         if (t.source) {
+            // The program's rows change without telling the view: the cells shown are asked
+            // for again.
             applySource(t, first);
-            return;
+            return true;
         }
         if (pages_->currentWidget() != table_) {
             model_->show(t);
@@ -179,6 +181,7 @@ class TableHost : public CtrlHost {
                                                  QAbstractItemView::AnyKeyPressed
                                            : QAbstractItemView::NoEditTriggers);
         applying_ = false;
+        return false;
     }
 
     // Paper shows the table's own columns only: no row numbers beside its number column and
