@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -312,9 +313,13 @@ TEST_F(SettingsDialog, CalibrationValuesMustBePositive) {
 
 class PidDialog : public SettingsDialog {
   protected:
+    // The exchange reads the controller on the communication thread, on real time when the
+    // machine is slow: wait for it on the real clock too, not for a count of steps.
     void waitForExchange() {
-        for (int i = 0; i < 200 && PIDExchangeRunning(); ++i)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (PIDExchangeRunning() && std::chrono::steady_clock::now() < until)
             advance(0.05);
+        ASSERT_FALSE(PIDExchangeRunning()) << "the PID exchange did not end";
     }
 };
 
