@@ -193,9 +193,10 @@ void StopRun();
 
 // The brake-down of a STOP ENGINE row: the throttle shut at once, then the tick's ramp.
 void StartEngineStop() {
+    // The flag first: the tick's torque loop then sends no throttle after this one.
+    DurationLoad.StopEngine = 1;
     SendThrottle(0.0);
     ForcedBrake_Volt_out = 0.0;
-    DurationLoad.StopEngine = 1;
 }
 
 // Makes the cursor's row the active one, or acts on the row the walk stopped at.
@@ -621,6 +622,8 @@ void PI_Throttle_for_Torque() {
 
 void DurationLoadTickStep() {
     if (DurationLoad.StopEngine != 1) return;
+    // A torque step the tick had begun before the stop began may have opened the throttle again.
+    if (Throttle.SetPoint > 0.0) SendThrottle(0.0);
     SoftRPMControlOnOff = 0;
     Nm_ControlOnOff = 0;
     ForceToStopMotor();
