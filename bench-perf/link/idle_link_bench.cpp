@@ -5,6 +5,8 @@
 // a second the simulator answered and the communication thread's CPU per poll, tick included.
 // Goals: under 1.5 % of a core in all, under 0.5 % for the communication thread.
 
+#include "bench-perf/programrun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,37 +30,6 @@ namespace stdfs = std::filesystem;
 
 constexpr double kGoalPercent = 1.5;
 constexpr double kGoalLinkPercent = 0.5;
-
-std::string programFolder() {
-    char tmpl[] = "/tmp/benchidlelink-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    for (const auto& entry : stdfs::directory_iterator(BENCH_PROGRAM_DIR)) {
-        const std::string name = entry.path().filename().string();
-        const bool wanted = name == "panels" || name == "lbs" || name == "bmp" ||
-                            name == "pervalintor" || entry.path().extension() == ".bck";
-        std::error_code ec;
-        if (wanted)
-            stdfs::copy(entry.path(), stdfs::path(dir) / name, stdfs::copy_options::recursive, ec);
-    }
-    return dir;
-}
-
-pid_t spawn(const std::string& dir, const std::vector<std::string>& args, const std::string& log) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        if (std::FILE* f = std::freopen(log.c_str(), "w", stdout)) (void)f;
-        if (std::FILE* f = std::freopen(log.c_str(), "a", stderr)) (void)f;
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // User and system CPU seconds of a process or of one of its threads, from its stat file.
 double cpuSeconds(const std::string& statPath) {
@@ -128,14 +99,15 @@ void stop(pid_t pid) {
 
 void IdleProgramAgainstThePacedController(benchmark::State& state) {
     const double window = static_cast<double>(state.range(0));
-    const std::string dir = programFolder();
+    const std::string dir = programrun::makeProgramFolder("benchidlelink", true);
     const std::string control = dir + "/benchsim.sock";
-    const pid_t sim = spawn(dir,
-                            {std::string(BENCH_PROGRAM_DIR) + "/benchsim", "--program-folder", dir,
-                             "--port", "1", "--baud", "38400", "--control", control},
-                            dir + "/benchsim.log");
+    const pid_t sim =
+        programrun::spawn(dir,
+                          {std::string(BENCH_PROGRAM_DIR) + "/benchsim", "--program-folder", dir,
+                           "--port", "1", "--baud", "38400", "--control", control},
+                          dir + "/benchsim.log");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const pid_t prog = spawn(dir, {dir + "/pervalintor"}, dir + "/program.log");
+    const pid_t prog = programrun::spawn(dir, {dir + "/pervalintor"}, dir + "/program.log");
     // Start-up waits two seconds of its own; the temperature screen opens last.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const std::string programStat = "/proc/" + std::to_string(prog) + "/stat";

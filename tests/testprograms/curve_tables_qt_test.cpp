@@ -12,6 +12,7 @@
 #include "platform/qt/qtgui.h"
 #include "platform/qt/qtui.h"
 #include "support/program_run.h"
+#include "support/shell.h"
 #include "support/wait.h"
 #include "testprograms/TableViewer.h"
 
@@ -43,13 +44,7 @@ using namespace std::chrono_literals;
 using namespace curvetest;
 
 std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p.get()))
-        out += buf.data();
-    return out;
+    return testsupport::RunCommand(command);
 }
 
 class TablesQt : public startuptest::ProgramRun {

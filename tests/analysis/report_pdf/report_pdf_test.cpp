@@ -6,6 +6,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/qt/qtui.h"
+#include "support/shell.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,13 +27,7 @@
 namespace {
 
 std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p.get()))
-        out += buf.data();
-    return out;
+    return testsupport::RunCommand(command);
 }
 
 class ReportPdf : public reporttest::ReportFixture {
