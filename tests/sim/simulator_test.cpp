@@ -93,6 +93,10 @@ class SimulatorOnPty : public ::testing::Test {
     }
     void TearDown() override {
         if (sim_) sim_->stop();
+        if (!folder_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder_, ec);
+        }
     }
     // One poll as the program runs it.
     std::string poll(serial::Port& port, std::uint16_t word) {
