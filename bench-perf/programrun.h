@@ -4,11 +4,15 @@
 // its own process on a paced 38400-baud line with run.sh's options, and the processes' CPU
 // time. Header only, without the program's code: bench-perf/qtprogram.h runs the program itself.
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -122,6 +126,52 @@ inline void stop(pid_t pid) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+}
+
+// While it lives, a spinning thread on every processor: at normal priority, a full load beside
+// the program; at idle priority, threads that give way at once to any other and only keep the
+// processors from halting. In a virtual machine a processor with nothing to do is halted and
+// its host runs other work meanwhile, so each wake-up of the program finds caches, TLBs and
+// clock cold at a cost a bench PC does not have; a figure taken with the processors kept
+// awake shows the program's own cost without that.
+class SpinningThreads {
+  public:
+    enum class Kind { Off, FullLoad, KeepAwake };
+    explicit SpinningThreads(Kind kind) {
+        if (kind == Kind::Off) return;
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < cpus; ++k)
+            threads_.emplace_back([this, k, kind] {
+                if (kind == Kind::KeepAwake) {
+                    cpu_set_t set;
+                    CPU_ZERO(&set);
+                    CPU_SET(k, &set);
+                    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+                    sched_param none{};
+                    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+                }
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~SpinningThreads() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    SpinningThreads(const SpinningThreads&) = delete;
+    SpinningThreads& operator=(const SpinningThreads&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+inline SpinningThreads::Kind fullLoadIf(bool on) {
+    return on ? SpinningThreads::Kind::FullLoad : SpinningThreads::Kind::Off;
+}
+inline SpinningThreads::Kind keepAwakeIf(bool on) {
+    return on ? SpinningThreads::Kind::KeepAwake : SpinningThreads::Kind::Off;
 }
 
 } // namespace programrun

@@ -3,7 +3,9 @@
 // the main screen on the offscreen display, nobody touching anything. Reported: the program's
 // share of one core, the communication thread's share (the thread named "comlink"), the polls
 // a second the simulator answered and the communication thread's CPU per poll, tick included.
-// Goals: under 1.5 % of a core in all, under 0.5 % for the communication thread.
+// Goals: under 1.5 % of a core in all, under 0.5 % for the communication thread. With awake:1
+// the processors are kept from halting meanwhile (programrun::SpinningThreads), which takes a
+// virtual machine's wake-up cost out of the figures.
 
 #include "bench-perf/programrun.h"
 
@@ -99,6 +101,7 @@ void stop(pid_t pid) {
 
 void IdleProgramAgainstThePacedController(benchmark::State& state) {
     const double window = static_cast<double>(state.range(0));
+    const programrun::SpinningThreads awake(programrun::keepAwakeIf(state.range(1) != 0));
     const std::string dir = programrun::makeProgramFolder("benchidlelink", true);
     const std::string control = dir + "/benchsim.sock";
     const pid_t sim =
@@ -150,8 +153,9 @@ void IdleProgramAgainstThePacedController(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(IdleProgramAgainstThePacedController)
-    ->Arg(20)
-    ->ArgName("seconds")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->ArgNames({"seconds", "awake"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

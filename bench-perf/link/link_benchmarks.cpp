@@ -20,6 +20,7 @@
 #include "sim/simulator.h"
 #include "tests/support/simbench.h"
 
+#include "bench-perf/programrun.h"
 #include "bench-perf/tickstamps.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
@@ -164,30 +165,6 @@ using tickstamps::StampedTick;
 using tickstamps::stamps;
 using tickstamps::stampsMutex;
 
-// Full load: a spinning thread on every processor while the periods are measured.
-class CpuLoad {
-  public:
-    explicit CpuLoad(bool on) {
-        if (!on) return;
-        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned k = 0; k < cpus; ++k)
-            threads_.emplace_back([this] {
-                volatile double x = 1.0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    x = std::sqrt(x + 1.0);
-            });
-    }
-    ~CpuLoad() {
-        stop_ = true;
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
-
 const char* const kFaults[] = {"", "noack", "noframe", "short", "silence"};
 
 // Runs the link with the tick for a while and reports the tick's periods and the polls.
@@ -214,7 +191,7 @@ void BM_TickPeriod(benchmark::State& state) {
     const LinkHealth before = PICLink.health();
     double elapsed = 0.0;
     for (auto _ : state) {
-        CpuLoad load(state.range(3) != 0);
+        const programrun::SpinningThreads load(programrun::fullLoadIf(state.range(3) != 0));
         const auto start = Clock::now();
         ui::setCtrlAttribute(com, kComPanelTickTimer, ui::ATTR_ENABLED, 1);
         // With the tick on, as while measuring: a poll started with the tick off may wait the

@@ -3,8 +3,10 @@
 // repainting the main screen, and the simulated controller on a pseudo-terminal paced at 38400
 // baud. Every tick's CPU time on the communication thread is measured around the tick itself,
 // so the figure holds everything the tick writes into the screen's model, on a thread whose
-// caches the polls and the screen have had 100 ms to cool. Goal: under 10 us a tick.
+// caches the polls and the screen have had 100 ms to cool. Goal: under 10 us a tick. With
+// awake:1 the processors are kept from halting meanwhile (programrun::SpinningThreads).
 
+#include "bench-perf/programrun.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/panels/popups.h"
@@ -58,23 +60,10 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-std::string programFolder() {
-    char tmpl[] = "/tmp/benchprogtick-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    for (const auto& entry : stdfs::directory_iterator(BENCH_PROGRAM_DIR)) {
-        const std::string name = entry.path().filename().string();
-        const bool wanted = name == "panels" || name == "lbs" || name == "bmp" ||
-                            entry.path().extension() == ".bck";
-        std::error_code ec;
-        if (wanted)
-            stdfs::copy(entry.path(), stdfs::path(dir) / name, stdfs::copy_options::recursive, ec);
-    }
-    return dir;
-}
-
 void BM_TickInTheRunningProgram(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
-    const std::string dir = programFolder();
+    const programrun::SpinningThreads awake(programrun::keepAwakeIf(state.range(1) != 0));
+    const std::string dir = programrun::makeProgramFolder("benchprogtick", false);
     fs::setProgramFolder(dir);
     benchsim::Options options;
     options.programFolder = dir;
@@ -128,8 +117,9 @@ void BM_TickInTheRunningProgram(benchmark::State& state) {
     state.counters["within_goal"] = percentile(got, 0.5) < kGoalMicroseconds ? 1 : 0;
 }
 BENCHMARK(BM_TickInTheRunningProgram)
-    ->Arg(20)
-    ->ArgName("seconds")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->ArgNames({"seconds", "awake"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

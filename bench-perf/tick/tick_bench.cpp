@@ -12,7 +12,9 @@
 // main screen and the status panel loaded, the slow channels read on every pass (as while the
 // brake is too hot), torque with a bench model's cubic brake loss. The frame is filled in
 // directly, so the figure is the tick's own work. passes_per_budget says how many such passes
-// the 100 ms between two ticks would hold.
+// the 100 ms between two ticks would hold. With cold:1 each pass first has 64 MiB of other data
+// read, so the pass finds its code, data and page tables out of the caches, as the running
+// program's tick does after the 100 ms between two ticks.
 //
 // BM_TickPeriod_UnpacedPtyNoScreen: the same periods with the communication thread and the
 // timers set up in this process, the scripted front end (nothing drawn) and the simulator in
@@ -49,6 +51,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,30 +82,6 @@ using tickstamps::percentile;
 using tickstamps::StampedTick;
 using tickstamps::stamps;
 using tickstamps::stampsMutex;
-
-// Every processor kept busy while it lives.
-class CpuLoad {
-  public:
-    explicit CpuLoad(bool on) {
-        if (!on) return;
-        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned k = 0; k < cpus; ++k)
-            threads_.emplace_back([this] {
-                volatile double x = 1.0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    x = std::sqrt(x + 1.0);
-            });
-    }
-    ~CpuLoad() {
-        stop_ = true;
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
 
 void reportPeriods(benchmark::State& state, const std::vector<double>& periods) {
     std::vector<double> offBy;
@@ -144,7 +123,7 @@ void BM_TickPeriod(benchmark::State& state) {
                     stamps.clear();
                 }
                 {
-                    CpuLoad load(loaded);
+                    const programrun::SpinningThreads load(programrun::fullLoadIf(loaded));
                     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
                 }
                 std::vector<double> ms, unused;
@@ -223,12 +202,24 @@ void BM_MeasurementTick(benchmark::State& state) {
     SmplIndx = 0;
     startAutomaticTest();
 
+    // With caches cold (range 1), each pass first has 64 MiB of other data read, as the polls,
+    // the screen and the rest of the machine do between two ticks of the running program; the
+    // pass alone is timed then.
+    const bool cold = state.range(0) != 0;
+    std::vector<std::uint64_t> other(cold ? (64u << 20) / sizeof(std::uint64_t) : 0, 1);
+    std::uint64_t sink = 0;
     std::size_t n = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
+        if (cold) {
+            for (std::size_t k = 0; k < other.size(); k += 8)
+                sink += other[k]++;
+        }
+        const auto passStart = Clock::now();
         // A speed that moves keeps every smoothing stage working.
         Daq.FrameRpm = 3000.0 + static_cast<double>(n++ % 16);
         MeasurementTick();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - passStart).count());
         if ((n & 4095) == 0) {
             state.PauseTiming();
             SmplIndx = 0; // keep recording
@@ -236,9 +227,10 @@ void BM_MeasurementTick(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    benchmark::DoNotOptimize(sink);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     // How many such passes the 100 ms between two ticks would hold.
-    if (elapsed > 0.0)
+    if (elapsed > 0.0 && !cold)
         state.counters["passes_per_budget"] =
             static_cast<double>(state.iterations()) * kTickPeriod / elapsed;
     state.counters["budget_us"] = kTickPeriod * 1e6;
@@ -251,7 +243,18 @@ void BM_MeasurementTick(benchmark::State& state) {
     ui::setFrontEnd(nullptr);
     stdfs::remove_all(dir);
 }
-BENCHMARK(BM_MeasurementTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasurementTick)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+// Each cold pass costs milliseconds of reading first.
+BENCHMARK(BM_MeasurementTick)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TickPeriod_UnpacedPtyNoScreen(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
@@ -279,7 +282,7 @@ void BM_TickPeriod_UnpacedPtyNoScreen(benchmark::State& state) {
     ui::registerCallback("Measure", StampedTick);
 
     for (auto _ : state) {
-        CpuLoad load(loaded);
+        const programrun::SpinningThreads load(programrun::fullLoadIf(loaded));
         // As the settings do: open port A, start polling and the tick.
         EnableDisableLabcrdRS232();
         if (ComStatus != 1) {
