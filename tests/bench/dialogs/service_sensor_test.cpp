@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,46 @@ TEST_F(ServiceAndSensors, TheKeySequenceAsksAPasswordAndTheSwitchesReachTheFileA
     EXPECT_EQ(key("tolv.cfg", kConfigSection, "HeatBalance"), "1");
     EXPECT_EQ(key("tolv.cfg", kConfigSection, "TolvTorqueOffset"), "0");
     EXPECT_EQ(ZQT310_Offset, 0.0);
+}
+
+// An installation sets its own service password: the program prints the hash of the password it
+// reads (`pervalintor --password-hash`), the installer puts it in tolv.cfg, and then that
+// password opens the service panel and the delivered one no longer does.
+TEST_F(ServiceAndSensors, AnInstallationsOwnServicePasswordHashedByTheProgramOpensThePanel) {
+    std::string hash;
+    const std::string command = "printf 'werkplaats\\n' | '" + std::string(BENCH_PROGRAM_DIR) +
+                                "/pervalintor' --password-hash";
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, out)) hash = line;
+        EXPECT_EQ(::pclose(out), 0);
+    }
+    while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r'))
+        hash.pop_back();
+    ASSERT_FALSE(hash.empty());
+    ini::Store store;
+    ASSERT_TRUE(store.readFile("tolv.bck"));
+    store.putString("Installation Settings", kServicePasswordKey, hash);
+    ASSERT_TRUE(store.writeFile("tolv.cfg"));
+
+    bool deliveredOpens = true;
+    int opened = 0;
+    runProgram([&] {
+        openSettings();
+        const int dialog = panelHandleVermSett;
+        rightClick(dialog, 0);
+        keys(dialog, "qtz");
+        enterPassword("qtz");
+        deliveredOpens = panelHandleAdvancedsettP > 0;
+        advance(1.5);
+        enterPassword("werkplaats");
+        opened = panelHandleAdvancedsettP;
+        if (opened > 0) press(opened, kServiceCloseButton);
+        press(dialog, kSettCancelButton);
+        press(vermbpanl, kMainQuitButton);
+    });
+    EXPECT_FALSE(deliveredOpens);
+    EXPECT_GT(opened, 0);
 }
 
 // ---- the coolant-flow sensor ----
