@@ -155,8 +155,10 @@ class TableHost : public CtrlHost {
         const int rows = static_cast<int>(t.rows.size());
         if (table_->columnCount() != cols) table_->setColumnCount(cols);
         if (table_->rowCount() != rows) table_->setRowCount(rows);
+        bool titled = false;
         for (int c = 0; c < cols; ++c) {
             const read::TableColumn& col = t.columns[c];
+            titled = titled || (col.visible && !col.title.empty());
             const QString title = toQt(col.title);
             QTableWidgetItem* h = table_->horizontalHeaderItem(c);
             if (!h || h->text() != title)
@@ -164,6 +166,9 @@ class TableHost : public CtrlHost {
             if (table_->columnWidth(c) != col.width) table_->setColumnWidth(c, col.width);
             table_->setColumnHidden(c, !col.visible);
         }
+        // Columns without titles make no empty title row, on the screen or on paper.
+        if (table_->horizontalHeader()->isVisibleTo(table_) != titled)
+            table_->horizontalHeader()->setVisible(titled);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols && c < static_cast<int>(t.rows[r].size()); ++c)
                 applyCell(r, c, t.rows[r][c], t.columns[c]);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
@@ -225,4 +226,25 @@ TEST_F(QtRender, ATableOfSourceRowsShowsThemAndAsksOnlyForTheVisibleOnes) {
     EXPECT_TRUE(own->isVisibleTo(host(18)));
     EXPECT_FALSE(view->isVisibleTo(host(18)));
     EXPECT_EQ(own->rowCount(), 1);
+}
+
+// Untitled columns show no empty title row above the table (on paper that row printed as an
+// empty box with a grey strip); a title brings the row back.
+TEST_F(QtRender, ATableWithoutColumnTitlesShowsNoTitleRow) {
+    ui::insertTableRows(panel_, 18, -1, 1);
+    ui::displayPanel(panel_);
+    auto titleRowShown = [&] {
+        ui::qt::refreshNow();
+        pump(50);
+        auto* table = widget<QTableWidget>(18);
+        return table != nullptr && table->horizontalHeader()->isVisibleTo(table);
+    };
+    int columns = 0;
+    ui::getCtrlAttribute(panel_, 18, ui::ATTR_NUM_COLUMNS, columns);
+    ASSERT_GT(columns, 0);
+    for (int c = 1; c <= columns; ++c)
+        ui::setTableColumnAttribute(panel_, 18, c, ui::ATTR_COLUMN_TITLE, "");
+    EXPECT_FALSE(titleRowShown());
+    ui::setTableColumnAttribute(panel_, 18, columns, ui::ATTR_COLUMN_TITLE, "rpm");
+    EXPECT_TRUE(titleRowShown());
 }
