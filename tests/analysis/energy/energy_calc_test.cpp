@@ -165,7 +165,7 @@ TEST_F(EnergyCalculator, PieCaptionsFollowTheLanguage) {
     const std::vector<std::string> chem = texts(ChemicalPieCanvas());
     ASSERT_EQ(chem.size(), 5u);
     EXPECT_EQ(chem[0], "R\xC9PARTITION DE LA PUISSANCE CHIMIQUE");
-    EXPECT_EQ(chem[1], conv::format("Effective (%d%%)", p));
+    EXPECT_EQ(chem[1], conv::format("Puissance utile (%d%%)", p));
     EXPECT_EQ(chem[4], conv::format("Autres (%d%%)", Calc.Share[3]));
     EXPECT_EQ(texts(MechanicalPieCanvas()),
               (std::vector<std::string>{"R\xC9PARTITION DE LA PUISSANCE M\xC9"
