@@ -6,6 +6,7 @@
 #include "bench/MenuBar.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb3.h"
+#include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/files/tablereader.h"
@@ -42,6 +43,21 @@ struct PieData {
 };
 PieData chemPie, mechPie;
 int pieMenuBar = 0;
+
+// The pies' captions; the labeller puts them in the chosen language.
+struct PieTexts {
+    std::string chemTitle = "CHEMICAL POWER PIE CHART";
+    std::string mechTitle = "MECHINCAL POWER PIE CHART";
+    std::string chem[4] = {"Effective", "Coolant", "Exhaust", "Others"};
+    std::string mech[2] = {"Effective power", "Mechnical losses"};
+};
+PieTexts pieTexts;
+
+void NamePie(PieData& pie, bool chemical) {
+    pie.title = chemical ? pieTexts.chemTitle : pieTexts.mechTitle;
+    for (int i = 0; i < pie.count; ++i)
+        pie.labels[i] = chemical ? pieTexts.chem[i] : pieTexts.mech[i];
+}
 
 int Calculator() {
     return Panel[PanelEnergyCalculator];
@@ -190,10 +206,36 @@ int ENRGY_CALCULATOR(int, int, void*, int) {
         SetPanelSlot(PanelEnergyCalculator, panel);
         chemPie.drawn = mechPie.drawn = 0;
         if (pieMenuBar <= 0) pieMenuBar = ui::loadMenuBar(0, kPanelFile, kPieMenuBar);
+        BenamingenEnergyCalculator();
     }
     DisableMenubarEddyC(1);
     ui::displayPanel(Calculator());
     return 0;
+}
+
+void BenamingenEnergyCalculator() {
+    const int panel = Calculator();
+    if (panel == 0) return;
+    const LanguageText texts[] = {
+        LangBuffer("ECALC_PieChemTitle", pieTexts.chemTitle),
+        LangBuffer("ECALC_PieMechTitle", pieTexts.mechTitle),
+        LangBuffer("ECALC_PieEffective", pieTexts.chem[0]),
+        LangBuffer("ECALC_PieCoolant", pieTexts.chem[1]),
+        LangBuffer("ECALC_PieExhaust", pieTexts.chem[2]),
+        LangBuffer("ECALC_PieOthers", pieTexts.chem[3]),
+        LangBuffer("ECALC_PieEffPower", pieTexts.mech[0]),
+        LangBuffer("ECALC_PieMechLoss", pieTexts.mech[1]),
+    };
+    ApplyLanguageLabels({.panels = {panel}, .more = texts});
+    // A pie on the screen is drawn again with its captions in the new language.
+    if (chemPie.drawn > 0) {
+        NamePie(chemPie, true);
+        DrawPie(chemPie, panel, SAVE_CHEM_AS_BMP);
+    }
+    if (mechPie.drawn > 0) {
+        NamePie(mechPie, false);
+        DrawPie(mechPie, panel, SAVE_MECH_AS_BMP);
+    }
 }
 
 int CLOSE_ENERGY_CALC(int, int, int event, void*, int, int) {
@@ -277,22 +319,16 @@ int InitPieChart(int chemical) {
     ui::getCtrlAttribute(panel, pie.placeholder, ui::ATTR_WIDTH, pie.width);
     ui::getCtrlAttribute(panel, pie.placeholder, ui::ATTR_HEIGHT, pie.height);
     if (chemical) {
-        pie.title = "CHEMICAL POWER PIE CHART";
         pie.count = 4;
         const int colours[4] = {kBlue, kRed, kYellow, kGrey};
-        const char* labels[4] = {"Effective", "Coolant", "Exhaust", "Others"};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             pie.colours[i] = colours[i];
-            pie.labels[i] = labels[i];
-        }
     } else {
-        pie.title = "MECHINCAL POWER PIE CHART";
         pie.count = 2;
         pie.colours[0] = kBlue;
         pie.colours[1] = kMagenta;
-        pie.labels[0] = "Effective power";
-        pie.labels[1] = "Mechnical losses";
     }
+    NamePie(pie, chemical != 0);
     return 0;
 }
 
@@ -478,6 +514,7 @@ void ResetEnergyCalc() {
     Calc = EnergyCalcResults{};
     chemPie = PieData{};
     mechPie = PieData{};
+    pieTexts = PieTexts{};
     if (pieMenuBar > 0) ui::discardMenuBar(pieMenuBar);
     pieMenuBar = 0;
     EnergyFlowPnl = 0;

@@ -63,6 +63,9 @@ void ComputeEnergyBalance(const EnergyLogData& log, EnergyCalcInputs& cc, Energy
 // ---- the calculator ("vermb3.uir" panel 6) ----
 
 int ENRGY_CALCULATOR(int menuBar, int menuItem, void* callbackData, int panel);
+// The calculator's texts and the pies' captions in the chosen language; a drawn pie is drawn
+// again. Nothing while the calculator is closed.
+void BenamingenEnergyCalculator();
 int CLOSE_ENERGY_CALC(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
 int LOAD_FILE(int panel, int control, int event, void* callbackData, int eventData1,

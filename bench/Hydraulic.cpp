@@ -9,6 +9,7 @@
 #include "bench/SensorChannels.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb7.h"
+#include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
@@ -107,6 +108,10 @@ void Read_Hydraulic_Settings() {
     if (reg::readString(kRoot, key, "Test Oliesoort", fluid, sizeof Hydr.TestOliesoortSet - 1))
         std::snprintf(Hydr.TestOliesoortSet, sizeof Hydr.TestOliesoortSet, "%s", fluid.c_str());
     ui::setCtrlVal(panel, kPumpTestOliesoort, std::string(Hydr.TestOliesoortSet));
+}
+
+void BenamingenHydraulicPanel() {
+    if (const int panel = Hydr.HydrPanel; panel > 0) ApplyLanguageLabels({.panels = {panel}});
 }
 
 int SAVE_HYDRAULIC_SETT(int panel, int, int event, void*, int, int) {

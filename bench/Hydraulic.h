@@ -32,6 +32,8 @@ constexpr double HydraulicPowerKW(double bar, double litresPerMinute) {
 // Reads the test conditions from the registry into Hydr and the pump panel; nothing changes
 // while "Test Flow" is absent.
 void Read_Hydraulic_Settings();
+// The pump panel's texts in the chosen language; nothing while no pump panel is loaded.
+void BenamingenHydraulicPanel();
 
 // The pump readers of the tick (communication thread). They read the controller frame whatever
 // the link mode and store their value in the Engine field that hydraulic mode lends them:

@@ -3,6 +3,7 @@
 
 #include "bench/MainMenu.h"
 
+#include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
 #include "analysis/ViewTmp1.h"
 #include "bench/ConfigSettings.h"
@@ -20,6 +21,8 @@
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/EngineLoadTest.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,11 +40,18 @@ constexpr const char* kPulsesValue = "Pulses per 360 degrees";
 // ---- relabelling what is open ----
 
 // Every window with texts of its own that can be open while the menu is usable follows the
-// switch, not only the main screen (the windows that run alone dim the menu). Each filler reads
-// the stored choice, so this runs after it has been stored.
+// switch, not only the main screen. Windows that dim the menu are relabelled as well: of two
+// dimming windows open together (the energy recorder and its calculator), the one closed first
+// gives the menu back while the other stays open. Each filler reads the stored choice, so this
+// runs after it has been stored; the fillers from the pump panel on do nothing while their panel
+// is not loaded.
 void RelabelOpenPanels() {
     if (Hum_BaroPanel != 0) BenamingenHumBaroPanel();
     if (panelPLTTempScrn != 0) BenamingenTempVwScreen();
+    BenamingenHydraulicPanel();
+    BenamingenEngineLoadTest();
+    BenamingenDurationLoadTest();
+    BenamingenEnergyCalculator();
 }
 
 struct Language {

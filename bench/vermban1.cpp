@@ -83,6 +83,7 @@ void LoadHydraulicPanel() {
         return;
     }
     Hydr.HydrPanel = child;
+    BenamingenHydraulicPanel();
     if (!alternative) Read_Hydraulic_Settings();
     ui::setPanelAttribute(child, ui::ATTR_TOP, pnlpos.top + 60);
     ui::setPanelAttribute(child, ui::ATTR_LEFT, pnlpos.left);

@@ -662,7 +662,7 @@ void DurationLoadTest() {
         return;
     }
     SetPanelSlot(PanelDurationLoadTest, p);
-    ApplyLanguageLabels({.panels = {p}});
+    BenamingenDurationLoadTest();
     ui::setCtrlVal(p, kDlKp, Kp.load());
     ui::setCtrlVal(p, kDlKi, Ki.load());
     ShowRunning(p, false);
@@ -680,6 +680,10 @@ void DurationLoadTest() {
         ui::setPanelAttribute(p, ui::ATTR_WIDTH, width);
         ui::setPanelAttribute(p, ui::ATTR_HEIGHT, height);
     }
+}
+
+void BenamingenDurationLoadTest() {
+    if (const int p = PanelHandle(); p != 0) ApplyLanguageLabels({.panels = {p}});
 }
 
 void RegisterDurationLoadTestCallbacks() {

@@ -57,6 +57,8 @@ int CheckRPMStable(double setRpm, double actualRpm);
 
 int RUN_DURATIONLOADTEST(int menuBar, int menuItem, void* callbackData, int panel);
 void DurationLoadTest();
+// The panel's texts in the chosen language; nothing while the panel is closed.
+void BenamingenDurationLoadTest();
 
 void RegisterDurationLoadTestCallbacks();
 // The test not running, no row active, the table empty, the PI state at program start.

@@ -277,7 +277,7 @@ void LoadEngineLoadPanel() {
     RecallSettings(p);
     ui::setCtrlVal(p, kElLogPath, LoadTestLogOpen(ElLog) ? ElLog.path : std::string("--"));
     SetPanelSlot(PanelEngineLoadTest, p);
-    ApplyLanguageLabels({.panels = {p}});
+    BenamingenEngineLoadTest();
     // A run that went on without its panel shows as running again.
     const bool running = EngineLoad.Running == 1;
     if (running) {
@@ -286,6 +286,10 @@ void LoadEngineLoadPanel() {
     }
     ShowRunning(p, running);
     ui::displayPanel(p);
+}
+
+void BenamingenEngineLoadTest() {
+    if (const int p = PanelHandle(); p != 0) ApplyLanguageLabels({.panels = {p}});
 }
 
 int SAVE_AND_CLOSE(int panel, int, int event, void*, int, int) {

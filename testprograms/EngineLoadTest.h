@@ -52,6 +52,8 @@ void HaltEngineLoadTest();
 
 int ENGINELOADTEST(int menuBar, int menuItem, void* callbackData, int panel);
 void LoadEngineLoadPanel();
+// The panel's texts in the chosen language; nothing while the panel is closed.
+void BenamingenEngineLoadTest();
 int SAVE_AND_CLOSE(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 int RELOAD_TABLE(int panel, int control, int event, void* callbackData, int eventData1,

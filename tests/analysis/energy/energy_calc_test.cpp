@@ -6,6 +6,7 @@
 #include "analysis/EnergyPie.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb3.h"
+#include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "support/harness.h"
 
@@ -64,6 +65,7 @@ class EnergyCalculator : public testsupport::UiTest {
     }
     void TearDown() override {
         ResetEnergyCalc();
+        ResetLanguageChoice();
         SetPanelSlot(PanelEnergyCalculator, 0);
         UiTest::TearDown();
     }
@@ -135,6 +137,43 @@ TEST_F(EnergyCalculator, SplitsTheChemicalPowerOfAKnownLog) {
     ASSERT_EQ(mech.size(), 2u);
     EXPECT_EQ(mech[0].text, conv::format("Effective power (%d%%)", p));
     EXPECT_EQ(mech[1].text, conv::format("Mechnical losses (%d%%)", 100 - p));
+}
+
+// The pies' captions come from the language file; a pie on the screen when the language changes
+// is drawn again in the new one, with the same shares.
+TEST_F(EnergyCalculator, PieCaptionsFollowTheLanguage) {
+    ASSERT_TRUE(WriteLanguageSett("lbs\\Duits.lbs"));
+    BenamingenEnergyCalculator();
+    writeFile("Energy/known.csv", Log(KnownRun()));
+    ASSERT_EQ(ReadEnergyLogFile(path("Energy/known.csv").c_str()), 0);
+    commit(calc, kEcRefPower, 50.0);
+    const int p = Calc.Share[0];
+    const int m = static_cast<int>(Calc.EffectivePower / 50.0 * 100.0);
+    auto texts = [&](int canvas) {
+        std::vector<std::string> out = {attrText(calc, canvas, ui::ATTR_LABEL_TEXT)};
+        for (const auto& c : drawn(canvas, ui::read::CanvasCommand::Text))
+            out.push_back(c.text);
+        return out;
+    };
+    EXPECT_EQ(texts(ChemicalPieCanvas())[0], "AUFTEILUNG DER CHEMISCHEN LEISTUNG");
+    EXPECT_EQ(texts(ChemicalPieCanvas())[1], conv::format("Nutzleistung (%d%%)", p));
+    EXPECT_EQ(texts(MechanicalPieCanvas())[2], conv::format("Mech. Verluste (%d%%)", 100 - m));
+
+    ASSERT_TRUE(WriteLanguageSett("lbs\\Frans.lbs"));
+    BenamingenEnergyCalculator();
+    EXPECT_EQ(title(calc), "Calcul du bilan \xE9nerg\xE9tique");
+    const std::vector<std::string> chem = texts(ChemicalPieCanvas());
+    ASSERT_EQ(chem.size(), 5u);
+    EXPECT_EQ(chem[0], "R\xC9PARTITION DE LA PUISSANCE CHIMIQUE");
+    EXPECT_EQ(chem[1], conv::format("Puissance utile (%d%%)", p));
+    EXPECT_EQ(chem[4], conv::format("Autres (%d%%)", Calc.Share[3]));
+    EXPECT_EQ(texts(MechanicalPieCanvas()),
+              (std::vector<std::string>{"R\xC9PARTITION DE LA PUISSANCE M\xC9"
+                                        "CANIQUE",
+                                        conv::format("Puissance utile (%d%%)", m),
+                                        conv::format("Pertes m\xE9"
+                                                     "caniques (%d%%)",
+                                                     100 - m)}));
 }
 
 // The log is held whole, however long the recording: the fuel used runs from the first line to

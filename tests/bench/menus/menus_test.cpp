@@ -11,9 +11,11 @@
 #include "bench/CalibrationWizard.h"
 #include "bench/ConfigSettings.h"
 #include "bench/EngineInfo.h"
+#include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
 #include "bench/MicroProcessor.h"
 #include "bench/PIDSettings.h"
+#include "bench/ScreenPanels.h"
 #include "bench/SensorChannels.h"
 #include "bench/StripChart.h"
 #include "bench/panels/fuelcons.h"
@@ -497,18 +499,21 @@ TEST_F(AutoTestMenus, DuringTheTestOnlyItsStopItemAndTheUnaffectedItemsAreLive) 
 // The switch relabels the main screen, the menu and every open window, moves the check mark
 // and stores the choice; the next start comes up in it.
 TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
-    configure({{"AllowHumidityPress", "1"}, {"RPMcontroller", "0"}});
-    std::string stored, humidityTitle, recorderLabel, settingsMenu;
+    configure({{"AllowHumidityPress", "1"}, {"RPMcontroller", "0"}, {"Show Hydraulic panel", "1"}});
+    std::string stored, humidityTitle, recorderLabel, settingsMenu, pumpTitle, engineLoadTitle;
     std::vector<bool> marks;
     bool pidDimmed = false;
     runProgram([&] {
         EXPECT_TRUE(checked(kMenuLangEnglish));
         press(vermbpanl, kRecButtonRecord);
         pickMenu(bar(), kMenuHumidity);
+        pickMenu(bar(), kMenuEngineLoadTest);
         pickMenu(bar(), kMenuLangGerman);
         for (int item : {kMenuLangDutch, kMenuLangEnglish, kMenuLangFrench, kMenuLangGerman})
             marks.push_back(checked(item));
         humidityTitle = title(Hum_BaroPanel);
+        pumpTitle = title(Hydr.HydrPanel);
+        engineLoadTitle = title(Panel[PanelEngineLoadTest]);
         recorderLabel = attrText(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT);
         ui::getMenuBarAttribute(bar(), kMenuSettings, ui::ATTR_ITEM_NAME, settingsMenu);
         pidDimmed = dimmed(kMenuPID);
@@ -520,6 +525,8 @@ TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
     EXPECT_EQ(stored, "lbs\\Duits.lbs");
     EXPECT_EQ(marks, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(humidityTitle, "Luftdruck und Luftfeuchtigkeit");
+    EXPECT_EQ(pumpTitle, "Hydraulikpumpe");
+    EXPECT_EQ(engineLoadTitle, "Motorlasttest");
     EXPECT_EQ(recorderLabel, "Aufnahme");
     EXPECT_EQ(settingsMenu, "Einstellungen");
     EXPECT_TRUE(pidDimmed) << "the PID item switched off stays dimmed through the relabelling";
@@ -536,6 +543,110 @@ TEST_F(Menus, LanguageSwitchRelabelsOpenWindowsAndTheNextStartKeepsIt) {
     });
     EXPECT_EQ(title, kGermanTitle);
     EXPECT_EQ(marksAtStart, (std::vector<bool>{false, false, false, true}));
+}
+
+// Started in German, the pump panels, the two load tests and the energy calculator show German
+// texts: titles, labels, button captions, ring items, column titles and fixed text messages.
+TEST_F(Menus, StartedInGermanTheTestWindowsShowGermanTexts) {
+    enum Kind { Title, Label, Text, Item, Column };
+    struct Shown {
+        Kind kind;
+        int ctrl;
+        int index;
+        std::string german;
+    };
+    struct Case {
+        const char* window;
+        int pumpBench; // "Show Ostrabundel setup" with the pump panel on; -1: no pump panel
+        int menuItem;  // 0: open from start-up
+        std::function<int()> panel;
+        std::vector<Shown> texts;
+    };
+    const Case cases[] = {
+        {"pump panel",
+         0,
+         0,
+         [] { return Hydr.HydrPanel.load(); },
+         {{Title, 0, 0, "Hydraulikpumpe"},
+          {Label, kPumpTestWerkRPM, 0, "Arbeitsdrehzahl (rpm)"},
+          {Label, kPumpTestOliesoort, 0, "\xD6lsorte"},
+          {Label, kPumpFlowUnitRing, 0, "Durchflusseinheit"},
+          {Label, kPumpSaveButton, 0, "Speichern"}}},
+        {"alternative pump panel",
+         1,
+         0,
+         [] { return Hydr.HydrPanel.load(); },
+         {{Title, 0, 0, "Hydraulikpumpe"},
+          {Label, kAltPumpTemp, 0, "\xD6ltemp. (degC)"},
+          {Label, kAltPumpFlow, 0, "Durchfluss"}}},
+        {"engine-load test",
+         -1,
+         kMenuEngineLoadTest,
+         [] { return Panel[PanelEngineLoadTest].load(); },
+         {{Title, 0, 0, "Motorlasttest"},
+          {Column, kElTable, 1, "Last (%)"},
+          {Label, kElReload, 0, "Tabelle neu laden"},
+          {Text, kElStopped, 0, "Test gestoppt"}}},
+        {"duration-load test",
+         -1,
+         kMenuDurationLoadTest,
+         [] { return Panel[PanelDurationLoadTest].load(); },
+         {{Title, 0, 0, "Dauerlasttest"},
+          {Column, kDlTable, 3, "Moment (Nm)"},
+          {Label, kDlAddRow, 0, "Zeile anf\xFCgen"},
+          {Label, kDlTorqueLamp, 0, "Drehmoment stabil"},
+          {Text, kDlRunning, 0, "Test l\xE4uft"}}},
+        {"energy calculator",
+         -1,
+         kMenuEnergyCalculator,
+         [] { return Panel[PanelEnergyCalculator].load(); },
+         {{Title, 0, 0, "Energiebilanz-Rechner"},
+          {Label, kEcLhv, 0, "Unterer Heizwert (MJ/kg)"},
+          {Item, kEcFuelRing, 3, "Erdgas"},
+          {Label, kEcRefPower, 0, "Referenzleistung (kW)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        ResetBenchState();
+        ini::Store store;
+        ASSERT_TRUE(store.readFile("tolv.bck"));
+        store.putString(kConfigSection, "Show Hydraulic panel", c.pumpBench < 0 ? "0" : "1");
+        store.putString(kConfigSection, "Show Ostrabundel setup", c.pumpBench == 1 ? "1" : "0");
+        store.putString(kLanguageSection, kLanguageKey, "lbs\\Duits.lbs");
+        ASSERT_TRUE(store.writeFile("tolv.cfg"));
+        std::vector<std::string> shown;
+        runProgram([&] {
+            if (c.menuItem != 0) pickMenu(bar(), c.menuItem);
+            const int p = c.panel();
+            ASSERT_GT(p, 0);
+            for (const Shown& t : c.texts) {
+                std::string s;
+                switch (t.kind) {
+                case Title:
+                    s = title(p);
+                    break;
+                case Label:
+                    s = attrText(p, t.ctrl, ui::ATTR_LABEL_TEXT);
+                    break;
+                case Text:
+                    s = text(p, t.ctrl);
+                    break;
+                case Item:
+                    ui::getLabelFromIndex(p, t.ctrl, t.index, s);
+                    break;
+                case Column:
+                    s = table(p, t.ctrl).columns.at(t.index - 1).title;
+                    break;
+                }
+                shown.push_back(s);
+            }
+            press(vermbpanl, kMainQuitButton);
+        });
+        std::vector<std::string> german;
+        for (const Shown& t : c.texts)
+            german.push_back(t.german);
+        EXPECT_EQ(shown, german);
+    }
 }
 
 // Every text of the main screen and its menu bar: the title, each control's label and text, each

@@ -19,15 +19,25 @@ namespace {
 
 const std::string kRes = std::string(BENCH_SOURCE_DIR) + "/res";
 
-// The key of each line that gives a text: what stands before the first space or '*'.
-std::set<std::string> KeysOfLanguageFile(const std::string& path) {
+// The lines of a language file that give a text, in order.
+std::vector<std::string> TextLinesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::set<std::string> keys;
+    std::vector<std::string> lines;
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.find('*') == std::string::npos) continue;
-        keys.insert(line.substr(0, line.find_first_of(" \t*")));
-    }
+    while (std::getline(in, line))
+        if (line.find('*') != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+// The key of a line: what stands before the first space or '*'.
+std::string KeyOf(const std::string& line) {
+    return line.substr(0, line.find_first_of(" \t*"));
+}
+
+std::set<std::string> KeysOfLanguageFile(const std::string& path) {
+    std::set<std::string> keys;
+    for (const std::string& line : TextLinesOf(path))
+        keys.insert(KeyOf(line));
     return keys;
 }
 
@@ -74,6 +84,22 @@ TEST(LanguageKeys, EveryKeyOfThePanelFilesIsInEveryLanguageFile) {
         ASSERT_FALSE(file.empty());
         for (const auto& [key, where] : keys)
             EXPECT_TRUE(file.count(key)) << key << " (" << where << ")";
+    }
+}
+
+// The labeller gives a key the text of the last line that holds it anywhere in the line, so a
+// key that stands inside a later line's key ("AB_Type" in "AB_TypeRange") shows that line's text.
+TEST(LanguageKeys, EveryKeyOfThePanelFilesTakesTheTextOfItsOwnLine) {
+    const std::map<std::string, std::string> keys = KeysOfPanelFiles();
+    for (const char* language : {"Neder", "Engels", "Frans", "Duits"}) {
+        SCOPED_TRACE(language);
+        const std::vector<std::string> lines = TextLinesOf(kRes + "/lbs/" + language + ".lbs");
+        for (const auto& [key, where] : keys) {
+            std::string last;
+            for (const std::string& line : lines)
+                if (line.find(key) != std::string::npos) last = line;
+            EXPECT_EQ(KeyOf(last), key) << where << ": the text comes from \"" << last << '"';
+        }
     }
 }
 

@@ -3,16 +3,20 @@
 // and no control, label or text is cut at its panel's edge.
 
 #include "analysis/EnergyBalance.h"
+#include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TestReports.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/EngineInfo.h"
+#include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
 #include "bench/PIDSettings.h"
 #include "bench/Warnings.h"
 #include "bench/panels/pid.h"
 #include "bench/panels/vermb1.h"
+#include "bench/panels/vermb3.h"
 #include "bench/panels/vermb4.h"
+#include "bench/panels/vermb6load.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
 #include "bench/vermban1.h"
@@ -22,6 +26,8 @@
 #include "platform/ui/ui.h"
 #include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/DurationLoadTest.h"
+#include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/TableViewer.h"
 
@@ -111,15 +117,25 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
              With(vermbpanl, p, [] { BenamingenHoofdscherm(DefaultLang.get().c_str()); });
          }},
         {{"vermb1", 1}, [](int p) { With(AutoTestPanelHandle, p, BenamingenAutoTest); }},
+        {{"vermb1", kPumpPanelNumber},
+         [](int p) { With(Hydr.HydrPanel, p, BenamingenHydraulicPanel); }},
+        {{"vermb1", kAltPumpPanelNumber},
+         [](int p) { With(Hydr.HydrPanel, p, BenamingenHydraulicPanel); }},
         {{"vermb2", 2}, [](int p) { With(panelHandleMotorGeg, p, BenamingenMotorgegevens); }},
         {{"vermb2", 3}, [](int p) { With(panelTableView, p, BenamingenTableviewer); }},
         {{"vermb3", 1}, [](int p) { With(Hum_BaroPanel, p, BenamingenHumBaroPanel); }},
         {{"vermb3", 2}, [](int p) { With(Panel[PanelEnergySettings], p, BenamingenEnergyPanel); }},
         {{"vermb3", 3}, [](int p) { With(CalibrationPanel, p, BenamingenCalibratieS); }},
         {{"vermb3", 5}, [](int p) { With(Panel[PanelEnergyRecorder], p, BenamingenEnergyPanel); }},
+        {{"vermb3", kEnergyCalcPanelNumber},
+         [](int p) { With(Panel[PanelEnergyCalculator], p, BenamingenEnergyCalculator); }},
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 2}, [](int p) { With(pwrcrvlogpanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 3}, [](int p) { With(SemiSettingsPanel, p, BenamingenSemiAutoMenu); }},
+        {{"vermb6load", kEngineLoadPanel},
+         [](int p) { With(Panel[PanelEngineLoadTest], p, BenamingenEngineLoadTest); }},
+        {{"vermb6load", kDurationLoadPanel},
+         [](int p) { With(Panel[PanelDurationLoadTest], p, BenamingenDurationLoadTest); }},
         {{"vermb7", 1}, [](int p) { With(printpanel, p, [] { BenamingenAfdrukRapport(1); }); }},
         {{"vermb7", 2}, [](int p) { With(printpanel2, p, [] { BenamingenAfdrukRapport(2); }); }},
         {{"vermb7", 3}, [](int p) { With(printrepsettpanel, p, BenamingenPrintSettings); }},
