@@ -226,7 +226,10 @@ void BenamingenEnergyCalculator() {
         LangBuffer("ECALC_PieEffPower", pieTexts.mech[0]),
         LangBuffer("ECALC_PieMechLoss", pieTexts.mech[1]),
     };
-    ApplyLanguageLabels({.panels = {panel}, .more = texts});
+    ApplyLanguageLabels(
+        {.panels = {panel},
+         .menuBars = pieMenuBar > 0 ? std::vector<int>{pieMenuBar} : std::vector<int>{},
+         .more = texts});
     // A pie on the screen is drawn again with its captions in the new language.
     if (chemPie.drawn > 0) {
         NamePie(chemPie, true);

@@ -241,6 +241,7 @@ int DEC_KW_FLASH(int, int, int event, void*, int, int) {
 int ShowPopUpMenu() {
     const int bar = ui::loadMenuBar(0, kPanelFile, kPowerMenuBar);
     if (bar <= 0) return 0;
+    ApplyLanguageLabels({.menuBars = {bar}});
     if (PowerLaw_MenuItemChecked != 0) {
         ui::setMenuBarAttribute(bar, kPowerItemFirstLaw, ui::ATTR_CHECKED, 0);
         ui::setMenuBarAttribute(bar, PowerLaw_MenuItemChecked, ui::ATTR_CHECKED, 1);

@@ -317,8 +317,15 @@ int ScriptedFrontEnd::fileSelect(const FileSelectRequest& request, std::string& 
 }
 
 int ScriptedFrontEnd::popupMenu(int menuBar, int menuId, int panel, int top, int left) {
-    std::lock_guard lk(m_);
     PopupRecord r;
+    // What the operator would read in the menu, taken before this front end's own lock.
+    for (const read::Menu& m : read::menuBar(menuBar).menus) {
+        if (m.id != menuId) continue;
+        r.menuName = m.name;
+        for (const read::MenuItem& item : m.items)
+            if (!item.separator) r.itemNames.push_back(item.name);
+    }
+    std::lock_guard lk(m_);
     r.kind = PopupKind::PopupMenu;
     r.menuBar = menuBar;
     r.menuId = menuId;

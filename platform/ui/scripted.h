@@ -24,7 +24,9 @@ class ScriptedFrontEnd : public FrontEnd {
         int maxLength = 0;                                         // prompt
         FileSelectRequest fileRequest;                             // file select
         int menuBar = 0, menuId = 0, panel = 0, top = 0, left = 0; // popup menu
-        bool scripted = false; // an answer was queued (else the default was used)
+        std::string menuName;               // popup menu: the menu's name and its items' names
+        std::vector<std::string> itemNames; // as shown (separators left out)
+        bool scripted = false;              // an answer was queued (else the default was used)
         // The answer given: confirm ANSWER_*, prompt 1/0 (ok/cancel), file status, menu item.
         int answer = 0;
         std::string answerText; // prompt text or file path

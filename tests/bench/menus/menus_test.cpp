@@ -649,6 +649,50 @@ TEST_F(Menus, StartedInGermanTheTestWindowsShowGermanTexts) {
     }
 }
 
+// Started in German, the main menu's later items and the two popup menus (the power meter's
+// modes, the energy calculator's pies) read German too.
+TEST_F(Menus, StartedInGermanTheMenusAndPopupMenusReadGerman) {
+    ini::Store store;
+    ASSERT_TRUE(store.readFile("tolv.bck"));
+    store.putString(kLanguageSection, kLanguageKey, "lbs\\Duits.lbs");
+    ASSERT_TRUE(store.writeFile("tolv.cfg"));
+    std::vector<std::string> items;
+    std::vector<ui::ScriptedFrontEnd::PopupRecord> menus;
+    std::vector<std::string> pieMenu;
+    runProgram([&] {
+        for (int item : {kMenuEnergyCalculator, kMenuEngineLoadTest, kMenuExtra, kMenuHourMeter}) {
+            std::string name;
+            ui::getMenuBarAttribute(bar(), item, ui::ATTR_ITEM_NAME, name);
+            items.push_back(name);
+        }
+        click(vermbpanl, kMainPowerMeter, 900, 100); // the popup is dismissed
+        pickMenu(bar(), kMenuEnergyCalculator);
+        const int calc = Panel[PanelEnergyCalculator].load();
+        ASSERT_GT(calc, 0);
+        for (const auto& r : popups())
+            if (r.kind == ui::ScriptedFrontEnd::PopupKind::PopupMenu) menus.push_back(r);
+        // The pies' menu pops up once a pie is drawn; its bar is loaded with the calculator.
+        for (int handle : ui::read::menuBars())
+            for (const ui::read::Menu& m : ui::read::menuBar(handle).menus)
+                if (ui::read::menuBar(handle).panel == 0 && m.id == kPieMenu) {
+                    pieMenu.push_back(m.name);
+                    for (const ui::read::MenuItem& item : m.items)
+                        pieMenu.push_back(item.name);
+                }
+        press(vermbpanl, kMainQuitButton);
+    });
+    EXPECT_EQ(items, (std::vector<std::string>{"Energiebilanz-Rechner...", "Motorlasttest...",
+                                               "Extra", "Betriebsstundenz\xE4hler..."}));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].menuName, "Leistungsmodus");
+    ASSERT_EQ(menus[0].itemNames.size(), 10u);
+    EXPECT_EQ(menus[0].itemNames[0], "Konstante Leistung");
+    EXPECT_EQ(menus[0].itemNames[7], "Leistungsgesetz 7");
+    EXPECT_EQ(menus[0].itemNames[9], "Leistungsgesetze bearbeiten...");
+    EXPECT_EQ(pieMenu, (std::vector<std::string>{"Kreisdiagramm", "Als Bitmap speichern...",
+                                                 "In die Zwischenablage kopieren"}));
+}
+
 // Every text of the main screen and its menu bar: the title, each control's label and text, each
 // menu's and item's name with its check mark.
 std::map<std::string, std::string> MainScreenTexts(int panel, int bar) {
