@@ -99,9 +99,9 @@ inline pid_t startSimulator(const std::string& dir) {
     return waitForLine(log, "device ", 5.0) ? pid : -pid;
 }
 
-// User and system CPU seconds the process has used so far.
-inline double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User and system CPU seconds of a process or of one of its threads so far, from its stat file.
+inline double cpuSecondsOfStat(const std::string& statPath) {
+    std::ifstream in(statPath);
     std::string all((std::istreambuf_iterator<char>(in)), {});
     const auto close = all.rfind(')');
     if (close == std::string::npos) return -1;
@@ -113,6 +113,24 @@ inline double cpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stod(field);
     }
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's own.
+inline double cpuSeconds(pid_t pid) {
+    return cpuSecondsOfStat("/proc/" + std::to_string(pid) + "/stat");
+}
+
+// The stat file of the process's thread with this name, "" when there is none.
+inline std::string threadStat(pid_t pid, const std::string& name) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& t : stdfs::directory_iterator(tasks, ec)) {
+        std::ifstream comm(t.path() / "comm");
+        std::string n;
+        std::getline(comm, n);
+        if (n == name) return (t.path() / "stat").string();
+    }
+    return {};
 }
 
 // Ends a process we started: politely, then for good after five seconds.

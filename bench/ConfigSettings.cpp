@@ -118,7 +118,6 @@ double KeyTarget::number() const {
     if (atomicInt != nullptr) return atomicInt->load();
     if (atomicReal != nullptr) return atomicReal->load();
     if (plainInt != nullptr) return *plainInt;
-    if (plainReal != nullptr) return *plainReal;
     return 0.0;
 }
 
@@ -126,7 +125,6 @@ void KeyTarget::setNumber(double v) const {
     if (atomicInt != nullptr) atomicInt->store(conv::toInt<int>(v));
     if (atomicReal != nullptr) atomicReal->store(v);
     if (plainInt != nullptr) *plainInt = conv::toInt<int>(v);
-    if (plainReal != nullptr) *plainReal = v;
 }
 
 namespace {
@@ -139,9 +137,6 @@ constexpr KeyTarget At(std::atomic<double>& v) {
 }
 constexpr KeyTarget At(int& v) {
     return {.plainInt = &v};
-}
-constexpr KeyTarget At(double& v) {
-    return {.plainReal = &v};
 }
 template <std::size_t N> constexpr KeyTarget At(char (&v)[N]) {
     return {.text = v, .textMax = N - 1};

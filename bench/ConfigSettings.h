@@ -157,7 +157,6 @@ struct KeyTarget {
     std::atomic<int>* atomicInt = nullptr;
     std::atomic<double>* atomicReal = nullptr;
     int* plainInt = nullptr;
-    double* plainReal = nullptr;
     char* text = nullptr;
     std::size_t textMax = 0; // characters, without the terminating zero
 

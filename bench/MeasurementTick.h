@@ -51,9 +51,6 @@ bool HydraulicMode();
 double ShaftPower(double torque, double rpm);
 // Brakedat in the slot the recorder takes this tick's samples in.
 void StoreBrakeSample(double value);
-// Torque in Nm that the brake of a bench model loses at the brake-shaft speed x (rpm); 0 for
-// models without a loss curve and at or below each model's threshold speed.
-double BrakeLoss(int testerType, int changeLayout1, double x, double zqt310Offset);
 // The tick's last step: the live record and the tick's values become the latest TickSample,
 // which is also returned.
 TickSample PublishTickSample();

@@ -80,11 +80,6 @@ class Plant {
 
     // The engine's torque at full throttle, Nm: the example power curve.
     static double fullThrottleTorque(double rpm);
-    // Torque (Nm) that the brake of a bench type ("TypeOfTesterIndex") loses in its bearings,
-    // seals and water at the brake-shaft speed x (rpm), beside what the load cell weighs. The
-    // program adds the same to the load cell's reading; types 7 and 8 carry the torque offset
-    // ("TolvTorqueOffset") in it, type 1 has a second curve for "ChangeLayout1" 1.
-    static double brakeLoss(int testerType, int changeLayout1, double x, double torqueOffset);
 
   private:
     explicit Plant(int); // the start values

@@ -33,35 +33,6 @@ namespace stdfs = std::filesystem;
 constexpr double kGoalPercent = 1.5;
 constexpr double kGoalLinkPercent = 0.5;
 
-// User and system CPU seconds of a process or of one of its threads, from its stat file.
-double cpuSeconds(const std::string& statPath) {
-    std::ifstream in(statPath);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    const auto close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stod(field);
-        if (i == 15) stime = std::stod(field);
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The stat file of the program's thread with this name, "" when there is none.
-std::string threadStat(pid_t pid, const std::string& name) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code ec;
-    for (const auto& t : stdfs::directory_iterator(tasks, ec)) {
-        std::ifstream comm(t.path() / "comm");
-        std::string n;
-        std::getline(comm, n);
-        if (n == name) return (t.path() / "stat").string();
-    }
-    return {};
-}
-
 // The simulator's answer to one command on its command channel.
 std::string simCommand(const std::string& socketPath, const std::string& line) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -87,18 +58,6 @@ long long simPolls(const std::string& socketPath) {
     return reply.size() > 3 ? std::atoll(reply.c_str() + 3) : -1;
 }
 
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-}
-
 void IdleProgramAgainstThePacedController(benchmark::State& state) {
     const double window = static_cast<double>(state.range(0));
     const programrun::SpinningThreads awake(programrun::keepAwakeIf(state.range(1) != 0));
@@ -114,16 +73,16 @@ void IdleProgramAgainstThePacedController(benchmark::State& state) {
     // Start-up waits two seconds of its own; the temperature screen opens last.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const std::string programStat = "/proc/" + std::to_string(prog) + "/stat";
-    const std::string linkStat = threadStat(prog, "comlink");
+    const std::string linkStat = programrun::threadStat(prog, "comlink");
     double percent = 0, linkPercent = 0, pollsPerSecond = 0, usPerPoll = 0;
     for (auto _ : state) {
-        const double before = cpuSeconds(programStat);
-        const double linkBefore = cpuSeconds(linkStat);
+        const double before = programrun::cpuSecondsOfStat(programStat);
+        const double linkBefore = programrun::cpuSecondsOfStat(linkStat);
         const long long polls0 = simPolls(control);
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(window));
-        const double used = cpuSeconds(programStat) - before;
-        const double linkUsed = cpuSeconds(linkStat) - linkBefore;
+        const double used = programrun::cpuSecondsOfStat(programStat) - before;
+        const double linkUsed = programrun::cpuSecondsOfStat(linkStat) - linkBefore;
         const long long polls = simPolls(control) - polls0;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -137,8 +96,8 @@ void IdleProgramAgainstThePacedController(benchmark::State& state) {
         usPerPoll = polls > 0 ? linkUsed * 1e6 / static_cast<double>(polls) : 0.0;
         state.SetIterationTime(wall);
     }
-    stop(prog);
-    stop(sim);
+    programrun::stop(prog);
+    programrun::stop(sim);
     std::error_code ec;
     stdfs::remove_all(dir, ec);
     state.counters["percent_of_core"] = percent;

@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "testprograms/AutoPowerTest.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +25,7 @@ std::string folder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzz_autotest_settings_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) std::abort();
-    folder = tmpl;
+    folder = fuzzscratch::makeFolder("fuzz_autotest_settings");
     fs::setProgramFolder(folder);
     ui::setPanelFolder(BENCH_SOURCE_DIR "/res/panels");
     AutoTestPanelHandle = ui::loadPanel(0, "vermb1.uir", kAutoTestSettingsPanel);
@@ -37,10 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string in = folder + "/in.atf";
     const std::string out = folder + "/out.atf";
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !written) std::abort();
+    fuzzscratch::writeFile(in, data, size);
     ReadAutoTestSettings(in);
     AutoTestSettingsFault(StartRPM, StopRPM, StepRPM, RPMDev, TimeStable, LowToHigh);
     if (WriteAutoTestSettings(out)) ReadAutoTestSettings(out);

@@ -8,6 +8,7 @@
 
 #include "platform/files/files.h"
 #include "testprograms/autotest.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,19 +24,14 @@ std::string folder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzz_curve_file_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) std::abort();
-    folder = tmpl;
+    folder = fuzzscratch::makeFolder("fuzz_curve_file");
     fs::setProgramFolder(folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string in = folder + "/in.CRV";
-    std::FILE* f = std::fopen(in.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !written) std::abort();
+    fuzzscratch::writeFile(in, data, size);
     if (ReadCurveDataFromFile(in.c_str(), size > 0 && (data[0] & 1) ? 1 : 0) == 1)
         WriteCurveDataToFile((folder + "/out.CRV").c_str());
     return 0;

@@ -3,6 +3,7 @@
 // numbers (empty cells, infinities, no fuel burnt).
 
 #include "analysis/EnergyCalc.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,24 +16,16 @@ namespace {
 
 std::string folder;
 
-bool put(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzzenergy-XXXXXX";
-    folder = mkdtemp(tmpl);
+    folder = fuzzscratch::makeFolder("fuzz_energy_log");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string in = folder + "/in.csv";
-    if (!put(in, data, size)) return 0;
+    fuzzscratch::writeFile(in, data, size);
     EnergyLogData log;
     if (ReadEnergyLog(in.c_str(), log) != 0) {
         if (size != 0 || log.Count != -1) std::abort();

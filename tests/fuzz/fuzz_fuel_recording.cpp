@@ -3,6 +3,8 @@
 
 #include "analysis/FuelRecording.h"
 #include "bench/StripChart.h"
+#include "platform/files/files.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,30 +17,16 @@ namespace {
 
 std::string folder;
 
-bool put(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
 std::string get(const std::string& path) {
     std::string bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    std::fclose(f);
+    fs::readAll(path, bytes);
     return bytes;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzzsfc-XXXXXX";
-    folder = mkdtemp(tmpl);
+    folder = fuzzscratch::makeFolder("fuzz_fuel_recording");
     return 0;
 }
 
@@ -47,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!FuelRecordingProblem(bytes).empty()) return 0;
     const std::string in = folder + "/in.SFC";
     const std::string out = folder + "/out.SFC";
-    if (!put(in, data, size)) return 0;
+    fuzzscratch::writeFile(in, data, size);
     const int n = ReadFuelRecordingFile(in.c_str());
     if (n <= 0 || n > kRecorderSamples || SmplEnd != n) std::abort();
     if (WriteStripchDataToFile(out.c_str()) != 1) std::abort();

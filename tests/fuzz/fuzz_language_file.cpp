@@ -7,6 +7,7 @@
 
 #include "bench/vermFIO.h"
 #include "platform/files/files.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,29 +21,20 @@ namespace {
 
 std::string folder;
 
-void put(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !written) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzz_language_file_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) std::abort();
-    folder = tmpl;
+    folder = fuzzscratch::makeFolder("fuzz_language_file");
     fs::setProgramFolder(folder);
     if (!fs::makeFolder("lbs")) std::abort();
     // Stored without its folder, as an old file has it: the reader puts "lbs\" in front.
     const std::string config = "[Language Settings]\r\nDefault Language = Fuzz.lbs\r\n";
-    put(folder + "/tolv.cfg", config.data(), config.size());
+    fuzzscratch::writeFile(folder + "/tolv.cfg", config.data(), config.size());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    put(folder + "/lbs/Fuzz.lbs", data, size);
+    fuzzscratch::writeFile(folder + "/lbs/Fuzz.lbs", data, size);
     // Keys of the delivered files, one a prefix of others, into buffers of the sizes the
     // program uses and smaller; what lies past a buffer's size must stay untouched.
     constexpr std::size_t kRoom = 96;

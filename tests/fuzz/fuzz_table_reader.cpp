@@ -4,6 +4,7 @@
 // The first byte also picks the format. Seed the corpus with tests/fuzz/seeds/table.
 
 #include "platform/files/tablereader.h"
+#include "tests/fuzz/scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +68,7 @@ std::vector<std::string> readAll(fs::TableReader& reader, const fs::TableFormat&
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzz_table_reader_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) std::abort();
-    file = std::string(tmpl) + "/table.csv";
+    file = fuzzscratch::makeFolder("fuzz_table_reader") + "/table.csv";
     return 0;
 }
 
@@ -82,10 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromText.openText(text);
     const std::vector<std::string> rows = readAll(fromText, f);
 
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return 0;
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    if (std::fclose(out) != 0 || !written) return 0;
+    fuzzscratch::writeFile(file, data, size);
     fs::TableReader fromFile(f);
     check(fromFile.open(file));
     check(readAll(fromFile, f) == rows);

@@ -14,6 +14,16 @@
 
 namespace testsupport {
 
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
 namespace stdfs = std::filesystem;
 
 // ---- LoopThread ----

@@ -24,6 +24,9 @@
 
 namespace testsupport {
 
+// The lines of a text as a program file holds them, without their line ends (LF or CR LF).
+std::vector<std::string> TextLines(const std::string& text);
+
 // A second thread running its own event loop, as the communication thread does.
 class LoopThread {
   public:

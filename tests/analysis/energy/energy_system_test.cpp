@@ -40,16 +40,6 @@ class EnergyRecorderRun : public startuptest::ProgramRun {
         press(set, kErActivate);
     }
 
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            out.push_back(l);
-        }
-        return out;
-    }
-
     static std::vector<double> Cells(const std::string& line) {
         std::vector<double> out;
         std::istringstream in(line);
@@ -110,7 +100,8 @@ TEST_F(EnergyRecorderRun, HoldsItsSetPointsAndLogsOneLineASecondWithTheBenchsVal
     // Whole windows since the start: five or six of them.
     EXPECT_NEAR(used, 55.0, 9.0);
 
-    const std::vector<std::string> lines = Lines(readFile("Energy/run at 3000.csv"));
+    const std::vector<std::string> lines =
+        testsupport::TextLines(readFile("Energy/run at 3000.csv"));
     ASSERT_GE(lines.size(), 13u + 59u);
     EXPECT_EQ(lines[0], "Pervalintor;engine power test bench;");
     EXPECT_EQ(lines[11].substr(0, 13), "Measure Time;");
@@ -126,12 +117,12 @@ TEST_F(EnergyRecorderRun, HoldsItsSetPointsAndLogsOneLineASecondWithTheBenchsVal
     ASSERT_EQ(mid.size(), 20u);
     // The fuel weight falls 1 g a second: the line 30 s on from the one 10 s in.
     EXPECT_NEAR(data[10][1] - mid[1], 20.0, 7.0);
-    EXPECT_NEAR(mid[5], 3000.0, 60.0);       // speed
-    EXPECT_GT(mid[4], 20.0);                 // torque against the brake
-    EXPECT_NEAR(mid[7], 88.0, 1.0);          // radiator in
-    EXPECT_NEAR(mid[8], 81.0, 1.0);          // radiator out
-    EXPECT_NEAR(mid[10], 30.0, 1.0);         // coolant flow
-    EXPECT_NEAR(mid[17], 640.0, 10.0);       // exhaust
+    EXPECT_NEAR(mid[5], 3000.0, 60.0); // speed
+    EXPECT_GT(mid[4], 20.0);           // torque against the brake
+    EXPECT_NEAR(mid[7], 88.0, 1.0);    // radiator in
+    EXPECT_NEAR(mid[8], 81.0, 1.0);    // radiator out
+    EXPECT_NEAR(mid[10], 30.0, 1.0);   // coolant flow
+    EXPECT_NEAR(mid[17], 640.0, 10.0); // exhaust
 }
 
 TEST_F(EnergyRecorderRun, IdleClosingAndAWarningGiveTheThrottleBack) {

@@ -48,12 +48,11 @@ TEST(ConfigTable, HoldsEverySectionKeyOnceWithOneTarget) {
         EXPECT_TRUE(names.insert(k.name).second) << k.name;
         const KeyTarget& t = k.target;
         const int set = (t.atomicInt != nullptr) + (t.atomicReal != nullptr) +
-                        (t.plainInt != nullptr) + (t.plainReal != nullptr) + (t.text != nullptr);
+                        (t.plainInt != nullptr) + (t.text != nullptr);
         EXPECT_EQ(set, 1) << k.name;
         const void* p = t.atomicInt    ? static_cast<const void*>(t.atomicInt)
                         : t.atomicReal ? static_cast<const void*>(t.atomicReal)
                         : t.plainInt   ? static_cast<const void*>(t.plainInt)
-                        : t.plainReal  ? static_cast<const void*>(t.plainReal)
                                        : static_cast<const void*>(t.text);
         EXPECT_TRUE(targets.insert(p).second) << k.name << " shares its variable";
         EXPECT_EQ(t.text != nullptr, k.type == KeyType::Text) << k.name;

@@ -5,6 +5,7 @@
 
 #include "analysis/ViewTmp1.h"
 #include "bench/BrakeCommand.h"
+#include "bench/BrakeLossLaw.h"
 #include "bench/ControlModes.h"
 #include "bench/Hydraulic.h"
 #include "bench/MeasurementTick.h"

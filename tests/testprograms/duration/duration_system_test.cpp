@@ -152,17 +152,6 @@ class DurationSystem : public startuptest::ProgramRun {
         return out;
     }
 
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out.push_back(line);
-        }
-        return out;
-    }
-
     static int SecondsOfDay(const std::string& logLine) {
         // ";...;HH:MM:SS;"
         const std::size_t end = logLine.rfind(';');
@@ -227,7 +216,8 @@ TEST_F(DurationSystem, AProgramWithALoopRunsToItsEndWithItsLog) {
     // After the end the throttle went shut while the tick ran on.
     EXPECT_LE(samples.back().throttle, 10.0);
 
-    const std::vector<std::string> log = Lines(readFile("Duration Tests/three.tpl"));
+    const std::vector<std::string> log =
+        testsupport::TextLines(readFile("Duration Tests/three.tpl"));
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log.front(), ";Revolutions;Torque;Power;CoollantTemp;OilTemp;    AuxTemp;"
                            "ManifoldPress;OilPressure;ThrottlePos;RemotePot;Exhaust1;Exhaust2;"
@@ -492,7 +482,8 @@ TEST_F(DurationSystem, AnOperatorWritesRunsViewsAndExportsATwoStepProgram) {
         runToEnd(300.0);
         press(panel(), kDurClose);
         advance(1.0);
-        logLines = static_cast<int>(Lines(readFile("Duration Tests/two.tpl")).size());
+        logLines =
+            static_cast<int>(testsupport::TextLines(readFile("Duration Tests/two.tpl")).size());
 
         pickMenu(MainMenuBarHandle, kMenuLogViewer);
         const int v = Panel[PanelDurationLogViewer];
@@ -506,7 +497,7 @@ TEST_F(DurationSystem, AnOperatorWritesRunsViewsAndExportsATwoStepProgram) {
         answerFile(path("export/two.csv"));
         press(v, kViewExport);
         offeredName = popups().back().fileRequest.defaultName;
-        exported = Lines(readFile("export/two.csv"));
+        exported = testsupport::TextLines(readFile("export/two.csv"));
         press(v, kViewClose);
         EXPECT_EQ(Panel[PanelDurationLogViewer], 0);
     });

@@ -28,17 +28,6 @@ namespace {
 // One step of the simulator's 12-bit load-cell converter (0..5 V) at its 0.008 V/Nm.
 constexpr double kLoadCellResolution = 5.0 / 4095.0 / 0.008;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 struct Sample {
     double t;
     int row;
@@ -142,7 +131,8 @@ TEST_F(DurationLoadSystem, AProgramWithALoopRunsToItsEndHoldingEachRowsTorque) {
     }
     // 550 s of run: one log line at 300 s, then the end line.
     FlushLoadTestLogs();
-    const std::vector<std::string> log = Lines(readFile("Duration Load Tests/loop.dlf.csv"));
+    const std::vector<std::string> log =
+        testsupport::TextLines(readFile("Duration Load Tests/loop.dlf.csv"));
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].rfind(";Date;Time;Runtime (s);Revs (rpm);", 0), 0u);
     EXPECT_NE(log[1].find(";300;"), std::string::npos) << log[1];
@@ -246,7 +236,8 @@ TEST_F(DurationLoadSystem, CloseStopsARunAndAThrottleMotorRefusesToStart) {
         press(panel(), kDlClose);
     });
     FlushLoadTestLogs();
-    const std::vector<std::string> log = Lines(readFile("Duration Load Tests/close.dlf.csv"));
+    const std::vector<std::string> log =
+        testsupport::TextLines(readFile("Duration Load Tests/close.dlf.csv"));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log.back(), ";--- End of Test ---");
 }

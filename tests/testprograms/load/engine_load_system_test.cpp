@@ -26,17 +26,6 @@ namespace {
 // One step of the simulator's 12-bit load-cell converter (0..5 V) at its 0.008 V/Nm.
 constexpr double kLoadCellResolution = 5.0 / 4095.0 / 0.008;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -134,7 +123,8 @@ TEST_F(EngineLoadSystem, ThreeStagesFromTheMenuRunToTheirEndWithTheirLog) {
     }
 
     FlushLoadTestLogs();
-    const std::vector<std::string> lines = Lines(readFile("Duration Tests/three.elt.csv"));
+    const std::vector<std::string> lines =
+        testsupport::TextLines(readFile("Duration Tests/three.elt.csv"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.front(),
               ";Revs (rpm);Torque (Nm);Power (kW);CoollantTemp;    \t\t\t\t\t\t\tIMT(\xB0"
@@ -184,7 +174,8 @@ TEST_F(EngineLoadSystem, AnEngineWarningStopsTheRunAndClosesItsLog) {
         sim("set coolant_in 80");
     });
     FlushLoadTestLogs();
-    const std::vector<std::string> lines = Lines(readFile("Duration Tests/warned.elt.csv"));
+    const std::vector<std::string> lines =
+        testsupport::TextLines(readFile("Duration Tests/warned.elt.csv"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), "--- End of Test ---");
 }
