@@ -572,32 +572,12 @@ int DurationTest() {
 
 void BenamingenDuurTest() {
     const int p = Panel2(), s = DurationStepPanelHandle;
+    // The panels' own texts come from their file's keys; these are the texts the code shows.
     const LanguageText texts[] = {
-        LangTitle("DURAT_Title", p),
-        LangLabel("DURAT_DurationTestTable", p, kDurList),
-        LangLabel("DURAT_TestFileName", p, kDurTestFile),
-        LangLabel("DURAT_Insert", p, kDurInsert),
-        LangLabel("DURAT_Cut", p, kDurCut),
-        LangLabel("DURAT_Loop", p, kDurLoop),
-        LangLabel("DURAT_EndTest", p, kDurEndTest),
-        LangLabel("DURAT_LoadFile", p, kDurLoad),
-        LangLabel("DURAT_SaveFile", p, kDurSave),
         LangBuffer("DURAT_LOGGER_On", T.loggerOn),
         LangBuffer("DURAT_LOGGER_Off", T.loggerOff),
         LangBuffer("DURAT_RUN_Txt", T.run),
         LangBuffer("DURAT_STOP_Txt", T.stop),
-        LangLabel("DURAT_Close", p, kDurClose),
-        LangLabel("DURAT_ProceedStep", p, kDurStepNumber),
-        LangLabel("DURAT_LogFileName", p, kDurLogFile),
-        LangTitle("DURAT_INS_Title", s),
-        LangControlText("DURAT_INS_Head1", s, kDurStepHead1),
-        LangLabel("DURAT_INS_Rpm", s, kDurStepRpm),
-        LangLabel("DURAT_INS_ThrPos", s, kDurStepThrottle),
-        LangControlText("DURAT_INS_Head2", s, kDurStepHead2),
-        LangLabel("DURAT_INS_Hours", s, kDurStepHours),
-        LangLabel("DURAT_INS_Minutes", s, kDurStepMinutes),
-        LangLabel("DURAT_INS_Seconds", s, kDurStepSeconds),
-        LangLabel("DURAT_INS_Cancel", s, kDurStepCancel),
         LangBuffer("DURAT_POPUP1_LOOP_Title", T.loopTitle),
         LangBuffer("DURAT_POPUP1_LOOP_Txt1", T.loopText),
         LangBuffer("DURAT_LOADFILE_Title", T.loadTitle),
@@ -607,7 +587,7 @@ void BenamingenDuurTest() {
         LangBuffer("DURAT_POPUP3_Title", T.speedTitle),
         LangBuffer("DURAT_POPUP3_Txt", T.speedText),
     };
-    FillLabels(kLangLimit109, texts);
+    ApplyLanguageLabels({.panels = {p, s}, .more = texts, .lineLimit = kLangLimit109});
     ui::setCtrlAttribute(p, kDurLogger, ui::ATTR_ON_TEXT, T.loggerOn);
     ui::setCtrlAttribute(p, kDurLogger, ui::ATTR_OFF_TEXT, T.loggerOff);
     ui::setCtrlAttribute(p, kDurRun, ui::ATTR_ON_TEXT, T.stop);

@@ -145,14 +145,7 @@ void TableViewer() {
 }
 
 void BenamingenTableviewer() {
-    const int p = panelTableView;
-    const LanguageText texts[] = {
-        LangTitle("TAB_TablevwP_", p),
-        LangLabel("TAB_SetRPMstep_", p, kTvStep1),
-        LangLabel("TAB_SetRPMstep_", p, kTvStep2),
-        LangLabel("GEN_Ok", p, kTvOk),
-    };
-    FillLabels(kLangLimit82, texts);
+    ApplyLanguageLabels({.panels = {panelTableView}, .lineLimit = kLangLimit82});
 }
 
 void ReadTableDataFromFile(const std::string& path, int table) {
