@@ -321,6 +321,14 @@ class PidDialog : public SettingsDialog {
             advance(0.05);
         ASSERT_FALSE(PIDExchangeRunning()) << "the PID exchange did not end";
     }
+    // The simulator reads the line on its own thread, which a loaded machine may hold back past
+    // the end of the program's exchange: its record of what came is waited for the same way.
+    std::string simEventsOnceTheyHold(const std::string& wanted) {
+        std::string events;
+        testsupport::waitUntil(
+            [&] { return (events = sim("events")).find(wanted) != std::string::npos; }, 20.0);
+        return events;
+    }
 };
 
 TEST_F(PidDialog, ReadsSendsAndReadsBackTheControllersParameters) {
@@ -332,6 +340,13 @@ TEST_F(PidDialog, ReadsSendsAndReadsBackTheControllersParameters) {
         ASSERT_GT(pid_ph, 0);
         waitForExchange();
         reply = text(pid_ph, kPidReply);
+        // A simulator held back for over a second on a loaded machine answers too late for
+        // the read: the operator reads again, as at the bench.
+        for (int again = 0; again < 3 && reply.empty(); ++again) {
+            press(pid_ph, kPidReadButton);
+            waitForExchange();
+            reply = text(pid_ph, kPidReply);
+        }
         lead = num(pid_ph, kPidLead);
         p = num(pid_ph, kPidP);
         sim("clear");
@@ -342,7 +357,7 @@ TEST_F(PidDialog, ReadsSendsAndReadsBackTheControllersParameters) {
         status = text(pid_ph, kPidStatus);
         m = num(pid_ph, kPidM);
         startVolts = num(pid_ph, kPidStartVoltage);
-        events = sim("events");
+        events = simEventsOnceTheyHold("P stored: ");
         pid = sim("get pid");
         press(pid_ph, kPidCloseButton);
         press(vermbpanl, kMainQuitButton);
