@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <functional>
@@ -68,12 +69,18 @@ class QtRepaint : public QtPanelTest {
         window_ = ui::qt::Gui::instance()->window(panel_);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(waitFor([this] { return window_->windowHandle()->isExposed(); }));
-        // A blinking text cursor would paint by itself.
+        // A blinking text cursor would paint by itself: no blinking, and no focus once the
+        // window has become active (which a loaded machine may tell only after the exposure,
+        // giving a text field the focus then).
+        flashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        waitFor([this] { return window_->isActiveWindow(); }, 500);
         if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
         pump(20);
         counter_ = std::make_unique<PaintCounter>(window_);
     }
     void TearDown() override {
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime_);
         counter_.reset();
         QtPanelTest::TearDown();
     }
@@ -91,6 +98,7 @@ class QtRepaint : public QtPanelTest {
     }
 
     ui::qt::PanelWindow* window_ = nullptr;
+    int flashTime_ = 0;
     std::unique_ptr<PaintCounter> counter_;
 };
 
