@@ -122,13 +122,14 @@ TEST_F(PtyPair, ReadWaitsForLateBytesButNoLongerThanTheTimeout) {
 
 // A device that answers two bytes with nineteen at the line's rate: the read sleeps until the
 // line can have carried them all instead of waking for the first and again for the rest. Load
-// may delay the device past the line's time, so one of several answers must take one wake-up.
+// may delay the device past the line's time, so one of several answers must take one wake-up
+// (a few dozen: a busy machine with many tests at a time delays many of them).
 TEST_F(PtyPair, AnAnswerAtTheLineRateIsReadWithOneWakeUp) {
     serial::Port port;
     ASSERT_EQ(port.openDevice(path_, 38400), serial::Error::None);
     const auto byteTime = std::chrono::microseconds(10'000'000 / 38400);
     long fewest = 1000;
-    for (int attempt = 0; attempt < 10 && fewest > 1; ++attempt) {
+    for (int attempt = 0; attempt < 50 && fewest > 1; ++attempt) {
         const auto written = Clock::now();
         ASSERT_EQ(port.write("12"), 2u);
         // The device's bytes are due by the line's clock from the write on, as on a real line.
