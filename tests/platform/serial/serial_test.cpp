@@ -154,7 +154,8 @@ TEST_F(PtyPair, AnAnswerAtTheLineRateIsReadWithOneWakeUp) {
         ASSERT_EQ(got, sizeof frame);
         fewest = std::min(fewest, after.ru_nvcsw - before.ru_nvcsw);
     }
-    EXPECT_EQ(fewest, 1);
+    // None at all when the reader itself was held back until the whole answer had come.
+    EXPECT_LE(fewest, 1);
 }
 
 TEST_F(PtyPair, BytesWaitingCountsUpToTheQueueAndFlushInputDropsThem) {
