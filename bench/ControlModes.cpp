@@ -382,6 +382,7 @@ int RUNTIME_ENG(int, int, void*, int) {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kHourMeterPanel);
         if (panel <= 0) return 0;
+        ApplyLanguageLabels({.panels = {panel}});
         SetPanelSlot(PanelHourMeter, panel);
         ResizePanel(panel, 1);
     }

@@ -148,6 +148,7 @@ int ENG_RPM_LAM(int, int, void*, int) {
         ui::messagePopup("", "Cannot find panel or file to load!");
         return 0;
     }
+    ApplyLanguageLabels({.panels = {panel}});
     // Without a stored count the panel file's count stands.
     std::uint32_t pulses = 0;
     if (reg::readDword(reg::Root::LocalMachine, reg::kLastUsedKey, kPulsesValue, pulses))

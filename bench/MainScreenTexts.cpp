@@ -10,3 +10,7 @@ char RecIndDblSpeed[84] = "Double speed";
 char RecIndNoData[84] = "No data";
 char OpenYourFile[84] = "Open your file";
 char SaveYourFile[84] = "Save your file";
+char StatusOilTemp[84] = "Oil temp.";
+char StatusExhaustTemp[84] = "ExhaustT.\xB0"
+                             "C";
+char StatusFluidTemp[84] = "Fluid Temp";

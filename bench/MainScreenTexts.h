@@ -1,7 +1,7 @@
 #pragma once
 // Texts of the main screen that other windows show: the recorder's states on the index
-// display's label and the titles of the file dialogs. The main screen's label filler fills them
-// from the language file.
+// display's label, the titles of the file dialogs and the names of the automatic test's third
+// reading. The main screen's label filler fills them from the language file.
 
 extern char RecIndRealTime[84]; // recorder states, the label of the index display
 extern char RecIndRecording[84];
@@ -11,3 +11,6 @@ extern char RecIndDblSpeed[84];
 extern char RecIndNoData[84];
 extern char OpenYourFile[84]; // titles of the file dialogs
 extern char SaveYourFile[84];
+extern char StatusOilTemp[84];     // the automatic test's third reading: oil temperature,
+extern char StatusExhaustTemp[84]; // exhaust temperature (tester type 6),
+extern char StatusFluidTemp[84];   // pump fluid temperature (alternative bench)

@@ -297,6 +297,7 @@ void LoadPowerLawModeEditor() {
     if (panel <= 0) {
         panel = ui::loadPanel(0, kPanelFile, kEditorPanel);
         if (panel <= 0) return;
+        ApplyLanguageLabels({.panels = {panel}});
         SetPanelSlot(PanelPowerLawEditor, panel);
         ResizePanel(panel, 1);
     }

@@ -15,6 +15,7 @@
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
+#include "bench/MainScreenTexts.h"
 #include "bench/MeasurementTick.h"
 #include "bench/MicroProcessor.h"
 #include "bench/ModBus.h"
@@ -160,6 +161,7 @@ void ShowNow(int panel) {
 bool LoadPanels() {
     startuplogohandle = ui::loadPanel(0, kPanelFile, kLogoPanel);
     if (startuplogohandle <= 0) return false;
+    ApplyLanguageLabels({.panels = {startuplogohandle}});
     ui::setCtrlVal(startuplogohandle, kLogoStatusText, kProgramVersion);
     PlotLogo(startuplogohandle);
     ShowNow(startuplogohandle);
@@ -569,6 +571,24 @@ std::vector<std::string> RecorderStates() {
     return {RecIndRealTime, RecIndRecording, RecIndPause, RecIndPlay, RecIndDblSpeed, RecIndNoData};
 }
 
+// What the automatic test's status panel names its third reading by: the oil temperature, or
+// what the tester type or the alternative bench measure there instead.
+std::vector<std::string> ThirdReadingNames() {
+    return {StatusOilTemp, StatusExhaustTemp, StatusFluidTemp};
+}
+
+// The index of `label` among `names`; a label that is none of them counts as the first.
+std::size_t Shown(const std::vector<std::string>& names, const std::string& label) {
+    const auto at = std::find(names.begin(), names.end(), label);
+    return at == names.end() ? 0 : static_cast<std::size_t>(at - names.begin());
+}
+
+// The recorder's traces, in the chart's order, by the keys of their names in the legend.
+constexpr const char* kTraceKeys[] = {"TempPress_EngineTorque", "TempPress_EnginePower",
+                                      "MAIN_TraceSpeed", "MAIN_RecThrottleOnOff",
+                                      "MAIN_TraceBrake"};
+constexpr int kTraceCount = static_cast<int>(std::size(kTraceKeys));
+
 } // namespace
 
 void BenamingenHoofdscherm(const char* path) {
@@ -578,9 +598,22 @@ void BenamingenHoofdscherm(const char* path) {
     ReadLanguageSett();
 
     const int m = MainMenuBarHandle;
+    // The recorder's legend names stand in the chart; each keeps its text where the file has
+    // none.
+    std::string traces[kTraceCount];
+    for (int t = 0; t < kTraceCount; ++t)
+        ui::getTraceAttribute(vermbpanl, kRecChart, t + 1, ui::ATTR_TRACE_LABEL, traces[t]);
     // The screen's and the menu's texts have their keys in the panel file; these are the
-    // messages shown later.
+    // legend's names and the messages shown later.
     const LanguageText buffers[] = {
+        LangBuffer(kTraceKeys[0], traces[0]),
+        LangBuffer(kTraceKeys[1], traces[1]),
+        LangBuffer(kTraceKeys[2], traces[2]),
+        LangBuffer(kTraceKeys[3], traces[3]),
+        LangBuffer(kTraceKeys[4], traces[4]),
+        LangBuffer("SET_SNS_OilTemp", StatusOilTemp),
+        LangBuffer("MAIN_StatExhaustT", StatusExhaustTemp),
+        LangBuffer("MAIN_StatFluidTemp", StatusFluidTemp),
         LangBuffer("MAIN_RecIndRealTime", RecIndRealTime),
         LangBuffer("MAIN_RecIndPlayM", RecIndPlay),
         LangBuffer("MAIN_RecIndDblSpeed", RecIndDblSpeed),
@@ -608,14 +641,29 @@ void BenamingenHoofdscherm(const char* path) {
     std::string label;
     ui::getCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, label);
     const std::vector<std::string> before = RecorderStates();
-    const std::size_t shown =
-        static_cast<std::size_t>(std::find(before.begin(), before.end(), label) - before.begin());
+    const std::size_t shown = Shown(before, label);
+    std::string third;
+    ui::getCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT, third);
+    const std::size_t thirdShown = Shown(ThirdReadingNames(), third);
+    // The main screen's own windows follow it: its child panels, the print copy of the curve,
+    // and the small windows of its menu and buttons while they are open (a closed one adds
+    // nothing).
+    const std::vector<int> panels = {vermbpanl,
+                                     statuspanelhandle,
+                                     plotgraphpanl,
+                                     Panel[PanelHourMeter],
+                                     Panel[PanelPowerLawEditor],
+                                     Panel[PanelGraphSettings],
+                                     Panel[PanelEngineRpmLambda]};
     ApplyLanguageLabels(
-        file, {.panels = {vermbpanl}, .menuBars = {m}, .more = buffers, .lineLimit = kLangLimit82});
+        file, {.panels = panels, .menuBars = {m}, .more = buffers, .lineLimit = kLangLimit82});
     if (pidKnown) ui::setMenuBarAttribute(m, kMenuPID, ui::ATTR_MENU_DIMMED, pidDimmed);
     const std::vector<std::string> after = RecorderStates();
-    ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT,
-                         after[shown < after.size() ? shown : 0]);
+    ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, after[shown]);
+    ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
+                         ThirdReadingNames()[thirdShown]);
+    for (int t = 0; t < kTraceCount; ++t)
+        ui::setTraceAttribute(vermbpanl, kRecChart, t + 1, ui::ATTR_TRACE_LABEL, traces[t]);
 }
 
 void RegisterStartUpCallbacks() {

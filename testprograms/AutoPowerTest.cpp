@@ -7,6 +7,7 @@
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
+#include "bench/MainScreenTexts.h"
 #include "bench/MenuBar.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
@@ -431,11 +432,10 @@ int AutoTestSettings(int, int, void*, int) {
     ui::setCtrlAttribute(panel, kAtsMaxEgt, ui::ATTR_DIMMED, type6 ? 0 : 1);
     if (type6)
         ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
-                             "ExhaustT.\xB0"
-                             "C");
+                             StatusExhaustTemp);
     if (Hydr.AltBenchSetup == 1)
         ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
-                             "Fluid Temp");
+                             StatusFluidTemp);
     ui::displayPanel(panel);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "bench/Record.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb1.h"
+#include "bench/vermFIO.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -253,6 +254,7 @@ int EDIT_GRAPH(int, int, int event, void*, int, int) {
     if (p <= 0) {
         p = ui::loadPanel(0, kPanelFile, kGraphPanel);
         if (p <= 0) return 0;
+        ApplyLanguageLabels({.panels = {p}});
         SetPanelSlot(PanelGraphSettings, p);
     }
     if (!axisPanelOpened) {

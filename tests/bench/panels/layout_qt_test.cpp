@@ -76,6 +76,37 @@ void Measure(int panel, std::vector<Text>& texts, std::vector<Text>& controls) {
     }
 }
 
+// A button's caption, a ring's items that do not fit inside their control: a button keeps 3
+// pixels each side, a ring the room of its arrow.
+void ExpectCaptionsFit(int panel, const std::string& where) {
+    ui::qt::PanelArea* a = ui::qt::Gui::instance()->area(panel);
+    if (!a) return;
+    const QFontMetrics fm(a->font());
+    for (int c : a->state().controls) {
+        ui::qt::CtrlHost* h = a->host(c);
+        if (!h || !h->state().visible) continue;
+        const ui::read::ControlState& s = h->state();
+        const int w = h->geometry().width();
+        const std::string name = "control " + std::to_string(c);
+        if (s.kind == ui::KIND_COMMAND_BUTTON || s.kind == ui::KIND_TOGGLE_BUTTON) {
+            for (const std::string& t : {s.label, s.onText, s.offText})
+                for (const QString& line : ui::qt::toQt(t).split(QLatin1Char('\n')))
+                    EXPECT_LE(fm.horizontalAdvance(line), w - 6)
+                        << where << ": " << name << " \"" << t << "\" is cut in its button";
+        }
+        if (s.kind == ui::KIND_RING) {
+            for (const auto& item : s.items)
+                EXPECT_LE(fm.horizontalAdvance(ui::qt::toQt(item.label)), w - 24)
+                    << where << ": " << name << " item \"" << item.label << "\" is cut in its ring";
+        }
+    }
+}
+
+// The files whose buttons and rings have been given room for their longest caption.
+bool CaptionsChecked(const std::string& file) {
+    return file == "vermb1";
+}
+
 std::string Where(const QRect& r) {
     return " at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " +
            std::to_string(r.right() + 1) + "," + std::to_string(r.bottom() + 1);
@@ -110,6 +141,11 @@ template <class H> void With(H& handle, int panel, const std::function<void()>& 
     handle = before;
 }
 
+// The main screen's filler labels its small windows as well, at start-up and at a switch.
+void MainScreenFiller() {
+    BenamingenHoofdscherm(DefaultLang.get().c_str());
+}
+
 const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers() {
     static const std::map<std::pair<std::string, int>, std::function<void(int)>> fillers = {
         {{"vermb1", kMainPanel},
@@ -117,6 +153,17 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
              With(vermbpanl, p, [] { BenamingenHoofdscherm(DefaultLang.get().c_str()); });
          }},
         {{"vermb1", 1}, [](int p) { With(AutoTestPanelHandle, p, BenamingenAutoTest); }},
+        {{"vermb1", kLogoPanel}, [](int p) { ApplyLanguageLabels({.panels = {p}}); }},
+        {{"vermb1", kStatusPanel}, [](int p) { With(statuspanelhandle, p, MainScreenFiller); }},
+        {{"vermb1", kPlotPanel}, [](int p) { With(plotgraphpanl, p, MainScreenFiller); }},
+        {{"vermb1", kEditorPanel},
+         [](int p) { With(Panel[PanelPowerLawEditor], p, MainScreenFiller); }},
+        {{"vermb1", kHourMeterPanel},
+         [](int p) { With(Panel[PanelHourMeter], p, MainScreenFiller); }},
+        {{"vermb1", kGraphPanel},
+         [](int p) { With(Panel[PanelGraphSettings], p, MainScreenFiller); }},
+        {{"vermb1", kRpmLambdaPanelNumber},
+         [](int p) { With(Panel[PanelEngineRpmLambda], p, MainScreenFiller); }},
         {{"vermb1", kPumpPanelNumber},
          [](int p) { With(Hydr.HydrPanel, p, BenamingenHydraulicPanel); }},
         {{"vermb1", kAltPumpPanelNumber},
@@ -254,6 +301,7 @@ TEST_P(PanelLayout, TextsKeepClearOfEachOtherAndOfThePanelsEdges) {
         ui::qt::processEvents(20);
         ui::qt::refreshNow();
         ExpectClear(p, where);
+        if (CaptionsChecked(file)) ExpectCaptionsFit(p, where);
         const auto pages = [&](int tab, int count) {
             for (int page = 0; page < count; ++page) {
                 int handle = 0;
