@@ -370,8 +370,6 @@ std::string TraceValueName(int trace) {
     return "TraceOn_" + std::to_string(trace - 1);
 }
 
-// The traces' names in the language, in trace order; a trace named as its indicator takes the
-// indicator's key.
 // The language key of a state line's text.
 const char* StateKey(const char* state) {
     if (state == RecIndRecording) return "MAIN_RecIndRecord";
@@ -380,6 +378,8 @@ const char* StateKey(const char* state) {
     return "MAIN_RecIndRealTime";
 }
 
+// The traces' names in the language, in trace order; a trace named as its indicator takes the
+// indicator's key.
 constexpr const char* kTraceKeys[kTraces] = {
     "TEMP_TrCoolant",       "TEMP_TrAuxTemp",        "TEMP_TrOilTemp",
     "TEMP_TrIntakeAir",     "TEMP_TrExhaust1",       "TEMP_TrExhaust2",
