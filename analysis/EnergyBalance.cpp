@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 EnergyRecorderState EnergyRecorder;
 std::string commonfile;
@@ -296,16 +298,30 @@ void FlushEnergyLog() {
 
 void BenamingenEnergyPanel() {
     const int rec = Recorder();
+    if (rec == 0 && Settings() == 0) return;
     std::string start, stop;
     ui::getCtrlAttribute(rec, kErStart, ui::ATTR_LABEL_TEXT, start);
     ui::getCtrlAttribute(rec, kErStop, ui::ATTR_LABEL_TEXT, stop);
-    const LanguageText texts[] = {LangBuffer("ENERGYBAL_LOGGER_Start", start),
-                                  LangBuffer("ENERGYBAL_LOGGER_Stop", stop)};
+    std::vector<LanguageText> texts = {LangBuffer("ENERGYBAL_LOGGER_Start", start),
+                                       LangBuffer("ENERGYBAL_LOGGER_Stop", stop)};
+    // The chart's traces, in trace order; a key that no line holds keeps the name a trace has.
+    constexpr const char* kTraceKeys[] = {"ENV_TrRadIn",     "ENV_TrRadOut",     "ENV_TrFuelTemp",
+                                          "ENV_TrExhaust1",  "ENV_TrIntakeAir",  "ENV_TrCoolFlow",
+                                          "SET_SNS_AirFlow", "ENV_TrFuelWeight", "ENV_TrExhPress"};
+    std::string traces[std::size(kTraceKeys)];
+    for (std::size_t t = 0; t < std::size(kTraceKeys); ++t) {
+        ui::getTraceAttribute(rec, kErChart, static_cast<int>(t + 1), ui::ATTR_TRACE_LABEL,
+                              traces[t]);
+        texts.push_back(LangBuffer(kTraceKeys[t], traces[t]));
+    }
     ApplyLanguageLabels({.panels = {rec, Settings()}, .more = texts});
     BreakLine(start);
     BreakLine(stop);
     ui::setCtrlAttribute(rec, kErStart, ui::ATTR_LABEL_TEXT, start);
     ui::setCtrlAttribute(rec, kErStop, ui::ATTR_LABEL_TEXT, stop);
+    for (std::size_t t = 0; t < std::size(kTraceKeys); ++t)
+        ui::setTraceAttribute(rec, kErChart, static_cast<int>(t + 1), ui::ATTR_TRACE_LABEL,
+                              traces[t]);
 }
 
 int ENRGY_RECORDER(int, int, void*, int) {

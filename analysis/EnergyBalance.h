@@ -29,6 +29,8 @@ extern std::string commonfile;
 // ---- the recorder ("vermb3.uir" panels 5 and 2) ----
 
 int ENRGY_RECORDER(int menuBar, int menuItem, void* callbackData, int panel);
+// The recorder's and its set points' texts and its chart's trace names in the chosen language;
+// nothing while neither is loaded.
 void BenamingenEnergyPanel();
 int ACTIVATE_SETT_ENERGY(int panel, int control, int event, void* callbackData, int eventData1,
                          int eventData2);

@@ -451,6 +451,15 @@ void Head(int panel, int canvas, int colour, int x, int y, int width) {
     ui::canvasDrawPoly(panel, canvas, head, 3, true, ui::DRAW_FRAME_AND_FILL);
 }
 
+// The diagram's captions; the labeller puts them in the chosen language.
+struct FlowTexts {
+    std::string fuel = "Fuel: chemical power (100 %)";
+    std::string engine = "Engine";
+    std::string ways[4] = {"Effective power (shaft)", "Coolant (radiator)", "Exhaust gas",
+                           "Others (radiation, oil, friction)"};
+};
+FlowTexts flowTexts;
+
 } // namespace
 
 void DrawEnergyFlowDiagram(int panel, int canvas) {
@@ -461,24 +470,26 @@ void DrawEnergyFlowDiagram(int panel, int canvas) {
     ui::setCtrlAttribute(panel, canvas, ui::ATTR_PEN_COLOR, ui::COLOR_BLACK);
     // Proportions of a petrol engine at part load, as a picture of where the fuel's energy goes.
     struct Flow {
-        const char* name;
+        const std::string& name;
         int colour;
         int share;
     };
-    const Flow flows[4] = {{"Effective power (shaft)", kBlue, 30},
-                           {"Coolant (radiator)", kRed, 30},
-                           {"Exhaust gas", kYellow, 32},
-                           {"Others (radiation, oil, friction)", kGrey, 8}};
+    const Flow flows[4] = {{flowTexts.ways[0], kBlue, 30},
+                           {flowTexts.ways[1], kRed, 30},
+                           {flowTexts.ways[2], kYellow, 32},
+                           {flowTexts.ways[3], kGrey, 8}};
     const int full = h * 45 / 100;  // the fuel band's height
     const int top = (h - full) / 2; // the fuel band's top
-    const int engineX = w * 28 / 100, splitX = w * 40 / 100, endX = w * 68 / 100;
+    // The arrows end early enough to leave the longer captions of other languages their room.
+    const int engineX = w * 28 / 100, splitX = w * 40 / 100, endX = w * 64 / 100;
     const int orange = 0xFF8000;
     Band(panel, canvas, orange, 10, top, engineX, top, full);
-    ui::canvasDrawText(panel, canvas, "Fuel: chemical power (100 %)", {10, top - 20});
+    // Above the engine's box, which would hide the end of a longer caption.
+    ui::canvasDrawText(panel, canvas, flowTexts.fuel, {10, top - 48});
     ui::setCtrlAttribute(panel, canvas, ui::ATTR_PEN_FILL_COLOR, 0xE0E0E0);
     ui::canvasDrawRect(panel, canvas, {top - 30, engineX, full + 60, splitX - engineX},
                        ui::DRAW_FRAME_AND_FILL);
-    ui::canvasDrawText(panel, canvas, "Engine", {engineX + 10, top - 26});
+    ui::canvasDrawText(panel, canvas, flowTexts.engine, {engineX + 10, top - 26});
     // The outputs fan out from the engine, one above the other with gaps between them.
     const int gap = (h - 40 - full) / 3;
     int in = top, out = 20;
@@ -498,10 +509,25 @@ int ENERGY_FLOW(int, int, void*, int) {
         if (panel <= 0) return 0;
         ResizePanel(panel, 1);
         EnergyFlowPnl = panel;
-        DrawEnergyFlowDiagram(panel, kEfCanvas);
+        BenamingenEnergyFlowDiagram();
     }
     ui::displayPanel(EnergyFlowPnl);
     return 0;
+}
+
+void BenamingenEnergyFlowDiagram() {
+    const int panel = EnergyFlowPnl;
+    if (panel == 0) return;
+    const LanguageText texts[] = {
+        LangBuffer("ENV_FlowFuel", flowTexts.fuel),
+        LangBuffer("Edata_text1", flowTexts.engine),
+        LangBuffer("ENV_FlowShaft", flowTexts.ways[0]),
+        LangBuffer("ENV_FlowCoolant", flowTexts.ways[1]),
+        LangBuffer("ENV_FlowExhaust", flowTexts.ways[2]),
+        LangBuffer("ENV_FlowOthers", flowTexts.ways[3]),
+    };
+    ApplyLanguageLabels({.panels = {panel}, .more = texts});
+    DrawEnergyFlowDiagram(panel, kEfCanvas);
 }
 
 int EXIT_FLOW_DIAGRAM(int, int, int event, void*, int, int) {
@@ -518,6 +544,7 @@ void ResetEnergyCalc() {
     chemPie = PieData{};
     mechPie = PieData{};
     pieTexts = PieTexts{};
+    flowTexts = FlowTexts{};
     if (pieMenuBar > 0) ui::discardMenuBar(pieMenuBar);
     pieMenuBar = 0;
     EnergyFlowPnl = 0;

@@ -104,8 +104,11 @@ extern int EnergyFlowPnl; // 0 while closed
 int ENERGY_FLOW(int menuBar, int menuItem, void* callbackData, int panel);
 int EXIT_FLOW_DIAGRAM(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
-// Draws the diagram on a canvas of the given size.
+// Draws the diagram on a canvas of the given size, with its captions in the chosen language.
 void DrawEnergyFlowDiagram(int panel, int canvas);
+// The diagram's title, button and captions in the chosen language, the diagram drawn again with
+// them. Nothing while the diagram is closed.
+void BenamingenEnergyFlowDiagram();
 
 void ResetEnergyCalc();
 void RegisterEnergyCalcCallbacks();

@@ -143,6 +143,9 @@ const Unit kScreenUnits[] = {{kTprSpeed, "rpm"},
                              {kTprBarometer, "mbar"},
                              {kTprThrottle, "%"}};
 
+// The speed unit is a word of the language ("U/min"); the other units are symbols.
+constexpr const char* kRpmKey = "TEMP_UnitRpm";
+
 void ApplyUnits(int panel) {
     ui::setCtrlVal(panel, kTprTorqueUnit, NM_TO_FTLBS_Factor != 1.0 ? "ft-lbs" : "Nm");
     ui::setCtrlVal(panel, kTprPowerUnit, PK_to_HP_Factor != 1.0 ? "HP" : "kW");
@@ -278,8 +281,8 @@ int ReadTmpScrnDataFromFile(const char* path) {
 void BenamingenTempPltScreen() {
     const int panel = panelPRNTTempScrn;
     if (panel == 0) return;
-    std::string client = "Client:";
-    const LanguageText more[] = {LangBuffer("TempPrint_Client", client)};
+    std::string client = "Client:", rpm = "rpm";
+    const LanguageText more[] = {LangBuffer("TempPrint_Client", client), LangBuffer(kRpmKey, rpm)};
     ApplyLanguageLabels({.panels = {panel}, .more = more});
     // The caption's last character is its colon or blank: the field's label goes without it.
     if (!client.empty()) client.pop_back();
@@ -287,7 +290,8 @@ void BenamingenTempPltScreen() {
     for (const Unit& u : kScreenUnits) {
         std::string label;
         ui::getCtrlAttribute(panel, u.ctrl, ui::ATTR_LABEL_TEXT, label);
-        ui::setCtrlAttribute(panel, u.ctrl, ui::ATTR_LABEL_TEXT, label + " (" + u.unit + ")");
+        const std::string unit = u.ctrl == kTprSpeed ? rpm : std::string(u.unit);
+        ui::setCtrlAttribute(panel, u.ctrl, ui::ATTR_LABEL_TEXT, label + " (" + unit + ")");
     }
     ApplyUnits(panel);
 }
@@ -345,11 +349,21 @@ void PrintPltValues(double rpm, double torque, double power, double coolant, dou
 // ---- the motor report ----
 
 void BenamingenPrintMotorTestReport(int report) {
-    std::string date = "Date", time = "Time";
+    std::string date = "Date", time = "Time", rpm = "rpm";
+    // The letterhead's captions as the print settings name them.
+    std::string contact[3] = {PhoneTxt.empty() ? "Phone" : PhoneTxt,
+                              FaxTxt.empty() ? "Fax" : FaxTxt, "E-mail"};
     const LanguageText more[] = {LangBuffer("TempPrint_Date", date),
-                                 LangBuffer("TempPrint_Time", time)};
+                                 LangBuffer("TempPrint_Time", time),
+                                 LangBuffer(kRpmKey, rpm),
+                                 LangBuffer("REP_PRNTSETT_CompPhone", contact[0]),
+                                 LangBuffer("REP_PRNTSETT_CompFax", contact[1]),
+                                 LangBuffer("REP_PRNTSETT_CompEmail", contact[2])};
     ApplyLanguageLabels({.panels = {report}, .more = more});
     ui::setCtrlVal(report, kRepDateTimeCaption, date + "&" + time);
+    for (int row = 1; row <= 3; ++row)
+        Cell(report, kRepContactTable, row, kLabel, contact[row - 1]);
+    Cell(report, kRepMeasuredTable, 1, kUnitColumn, rpm);
 }
 
 void FillMotorReport(int report, const TmpSnapshot& s) {

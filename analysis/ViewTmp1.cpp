@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 std::atomic<int> Temp1Meas{0};
 std::atomic<int> TMPPlaying{0};
@@ -68,6 +70,9 @@ struct TempScreenState {
     std::unique_ptr<fs::LogWriter> writer;
     fs::LogId LogStream;
     std::unique_ptr<fs::TableReader> PlayHandle;
+    // The state line's text: one of the recorder-state buffers, so that a relabelled screen can
+    // show its state again in the new language.
+    const char* StateText = RecIndRealTime;
 };
 TempScreenState S;
 
@@ -83,6 +88,7 @@ void Lamp(int ctrl, int on) {
 }
 
 void Status(const char* text) {
+    S.StateText = text;
     ui::setCtrlVal(Panel11(), kTmpStatus, text);
 }
 
@@ -364,6 +370,24 @@ std::string TraceValueName(int trace) {
     return "TraceOn_" + std::to_string(trace - 1);
 }
 
+// The language key of a state line's text.
+const char* StateKey(const char* state) {
+    if (state == RecIndRecording) return "MAIN_RecIndRecord";
+    if (state == RecIndPause) return "MAIN_RecIndPause";
+    if (state == RecIndPlay) return "MAIN_RecIndPlayM";
+    return "MAIN_RecIndRealTime";
+}
+
+// The traces' names in the language, in trace order; a trace named as its indicator takes the
+// indicator's key.
+constexpr const char* kTraceKeys[kTraces] = {
+    "TEMP_TrCoolant",       "TEMP_TrAuxTemp",        "TEMP_TrOilTemp",
+    "TEMP_TrIntakeAir",     "TEMP_TrExhaust1",       "TEMP_TrExhaust2",
+    "TEMP_TrFuelTemp",      "TempPress_FuelWeight",  "TempPress_WaterFlow",
+    "TempPress_AirFlow",    "TempPress_Oilpressure", "TempPress_Manifold1",
+    "TempPress_Manifold2",  "TempPress_EngineSpeed", "TempPress_EngineTorque",
+    "TempPress_EnginePower"};
+
 void SetupTraceColors(int panel) {
     for (int t = 1; t <= kTraces; ++t) {
         int color = 0;
@@ -483,8 +507,28 @@ bool TemperatureReplayOwnsBrakeSlider() {
 void BenamingenTempVwScreen() {
     const int p = Panel11();
     if (p == 0) return;
-    ApplyLanguageLabels({.panels = {p}});
+    std::string names[kTraces];
+    std::vector<LanguageText> texts;
+    for (int t = 1; t <= kTraces; ++t) {
+        // A key that no line holds keeps the name the trace has.
+        ui::getTraceAttribute(p, kTmpChart, t, ui::ATTR_TRACE_LABEL, names[t - 1]);
+        texts.push_back(LangBuffer(kTraceKeys[t - 1], names[t - 1]));
+    }
+    // The state line keeps telling the recorder's state (the panel file's key is real time's).
+    const char* state = nullptr;
+    {
+        const std::lock_guard lock(S.lock);
+        state = S.StateText;
+    }
+    std::string stateText = state;
+    texts.push_back(LangBuffer(StateKey(state), stateText));
+    ApplyLanguageLabels({.panels = {p}, .more = texts});
+    for (int t = 1; t <= kTraces; ++t)
+        ui::setTraceAttribute(p, kTmpChart, t, ui::ATTR_TRACE_LABEL, names[t - 1]);
     ApplyUnitLabels();
+    const std::lock_guard lock(S.lock);
+    // A state the tick changed meanwhile has shown its own text.
+    if (S.StateText == state) ui::setCtrlVal(p, kTmpStatus, stateText);
 }
 
 int ViewTemperatures1(int, int, void*, int) {
@@ -731,6 +775,7 @@ void ResetTemperatureScreen() {
         S.FFMaxSteps = 1;
         S.PATHname.clear();
         S.RecordOn = S.SaveChosen = S.FileChosen = S.PlayOpen = S.RecordCount = 0;
+        S.StateText = RecIndRealTime;
         panelPLTTempScrn = 0;
     }
     Temp1Meas = TMPPlaying = TMPPause = F1TempPrn = 0;

@@ -3,8 +3,10 @@
 
 #include "bench/MainMenu.h"
 
+#include "analysis/EnergyBalance.h"
 #include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
+#include "analysis/TempPrint.h"
 #include "analysis/ViewTmp1.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
@@ -52,6 +54,9 @@ void RelabelOpenPanels() {
     BenamingenEngineLoadTest();
     BenamingenDurationLoadTest();
     BenamingenEnergyCalculator();
+    BenamingenTempPltScreen();
+    BenamingenEnergyPanel();
+    BenamingenEnergyFlowDiagram();
 }
 
 struct Language {

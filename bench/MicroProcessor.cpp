@@ -150,7 +150,24 @@ constexpr int kLiveDisplays[] = {kMainSpeedMeter,      kMainTorqueMeter,      kM
 // attempt reuses it.
 int statusPopup = 0;
 
-void ShowStatus(const char* title, const std::string& text) {
+// What the status popup says while the port opens and closes, in the chosen language.
+struct StatusTexts {
+    std::string title = "Communication Status...";
+    std::string opening = "Opening Communication Port";
+    std::string establishing = "Establishing Communications With...";
+    std::string closing = "Closing Communications Port...";
+};
+
+StatusTexts LinkStatusTexts() {
+    StatusTexts t;
+    const LanguageText texts[] = {
+        LangBuffer("COMM_StatusTitle", t.title), LangBuffer("COMM_OpeningPort", t.opening),
+        LangBuffer("COMM_Establishing", t.establishing), LangBuffer("COMM_ClosingPort", t.closing)};
+    FillLabels(kLangLimit109, texts);
+    return t;
+}
+
+void ShowStatus(const std::string& title, const std::string& text) {
     if (statusPopup <= 0 || ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, title) < 0) {
         statusPopup = ui::loadPanel(0, kPanelFile, kStatusPanelNumber);
         if (statusPopup <= 0) {
@@ -158,6 +175,7 @@ void ShowStatus(const char* title, const std::string& text) {
             return;
         }
         ResizePanel(statusPopup, 1);
+        ApplyLanguageLabels({.panels = {statusPopup}});
     }
     ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, title);
     ui::setCtrlVal(statusPopup, kStatusPopupText, text);
@@ -713,6 +731,8 @@ void ControllerLink::threadMain() {
     }
     const int loop = ui::currentLoopId();
     const int panel = ui::loadPanel(0, kPanelFile, kComPanelNumber);
+    // From the language copy the main thread took: this thread reads no settings file.
+    if (panel > 0) ApplyLanguageLabels({.panels = {panel}});
     {
         std::lock_guard lk(m_);
         if (panel <= 0) {
@@ -785,7 +805,8 @@ void ControllerLink::stopThread() {
 
 int ControllerLink::open() {
     if (ComStatus == 1) return 1;
-    ShowStatus("Communication Status...", "Opening Communication Port");
+    const StatusTexts texts = LinkStatusTexts();
+    ShowStatus(texts.title, texts.opening);
 
     lnk::ByteLink& port = *link_;
     if (!openLink()) {
@@ -831,8 +852,7 @@ int ControllerLink::open() {
     double version = FirmwareVersion;
     if (FirmwareVersionFromText(GetFirmWare, &version)) FirmwareVersion = version;
 
-    if (statusPopup > 0)
-        ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, "Establishing Communications With...");
+    if (statusPopup > 0) ui::setPanelAttribute(statusPopup, ui::ATTR_TITLE, texts.establishing);
     clk::delay(1.0);
     DiscardStatus();
 
@@ -876,7 +896,8 @@ void ControllerLink::close() {
         ShowStale(false);
     }
     if (ComStatus == 0) return;
-    ShowStatus("Communication Status...", "Closing Communications Port...");
+    const StatusTexts texts = LinkStatusTexts();
+    ShowStatus(texts.title, texts.closing);
     link_->close();
     clk::delay(0.2);
     DiscardStatus();

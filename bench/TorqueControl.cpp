@@ -121,10 +121,12 @@ int HandOverDialog(bool toTorque) {
 
     if (PopUpHandle <= 0 && (toTorque || volts > 0.2)) {
         PopUpHandle = ui::loadPanel(0, kPopupFile, kStatusPanelNumber);
-        if (PopUpHandle > 0)
+        if (PopUpHandle > 0) {
             ResizePanel(PopUpHandle, 1);
-        else
+            ApplyLanguageLabels({.panels = {PopUpHandle}});
+        } else {
             PopUpHandle = 0;
+        }
     }
     ui::setPanelAttribute(PopUpHandle, ui::ATTR_TITLE, TitleTurnPot);
     ui::setCtrlVal(PopUpHandle, kStatusPopupText, toTorque ? TurnPotLeft : TurnPotRight);
@@ -144,7 +146,10 @@ int HandOverDialog(bool toTorque) {
         HideCountdownAndRemove();
         return 0;
     }
-    ui::setCtrlVal(PopUpHandle, kStatusPopupText, "Time out !");
+    std::string timeOut = "Time out !";
+    const LanguageText texts[] = {LangBuffer("COMM_TimeOut", timeOut)};
+    FillLabels(kLangLimit109, texts);
+    ui::setCtrlVal(PopUpHandle, kStatusPopupText, timeOut);
     ui::processSystemEvents();
     clk::delay(1.0);
     HideCountdownAndRemove();

@@ -268,11 +268,13 @@ constexpr WarningKeys kOilTempKeys = {"WARN_HIGHOILT_Title",
                                        "WARN_HIGHOILT_Txt5", "WARN_HIGHOILT_Txt6"},
                                       "WARN_HIGHOILT_Advise"};
 
-// Title, text-box label, and the box's lines in the order the keys stand in the file: Txt1
-// starts the box afresh, Txt2 and Advise come after an empty line.
+// The panel file's texts (the close button), then title, text-box label, and the box's lines in
+// the order the keys stand in the file: Txt1 starts the box afresh, Txt2 and Advise come after an
+// empty line.
 void FillWarningPanel(int panel, const WarningKeys& k) {
     if (panel <= 0) return;
     ReadLanguageSett();
+    ApplyLanguageLabels(DefaultLang.get(), {.panels = {panel}});
     ForEachLanguageLine(DefaultLang.get(), kLangLimit109, [&](const std::string& line) {
         auto has = [&line](const char* key) { return line.find(key) != std::string::npos; };
         const std::size_t star = line.rfind('*');
@@ -331,6 +333,7 @@ void ZQT480_WarningCoverOpen() {
     if (ZQT480Vars.CoverPanel == 0 && CoverOpenWarningBusy == 0) {
         if (const int p = LoadWarningPanel(kWarnCoverPanel); p > 0) {
             ZQT480Vars.CoverPanel = p;
+            BenamingenCoverPanel();
             ui::displayPanel(p);
         }
         CoverOpenWarningBusy = 1;
@@ -367,6 +370,7 @@ void ZQT480_BrakeSwitchOpen() {
     if (ZQT480Vars.BrakeSwitchPanel == 0 && BrakeSwitchOpenWarningBusy == 0) {
         if (const int p = LoadWarningPanel(kWarnBrakeSwitchPanel); p > 0) {
             ZQT480Vars.BrakeSwitchPanel = p;
+            BenamingenBrakeSwitchPanel();
             ui::displayPanel(p);
         }
         BrakeSwitchOpenWarningBusy = 1;
@@ -472,6 +476,14 @@ void BenamingenCoollantTemp() {
 
 void BenamingenOilTemp() {
     FillWarningPanel(oiltemphighpanel, kOilTempKeys);
+}
+
+void BenamingenCoverPanel() {
+    if (const int p = ZQT480Vars.CoverPanel; p > 0) ApplyLanguageLabels({.panels = {p}});
+}
+
+void BenamingenBrakeSwitchPanel() {
+    if (const int p = ZQT480Vars.BrakeSwitchPanel; p > 0) ApplyLanguageLabels({.panels = {p}});
 }
 
 void BenamingenBrakeTemp(double upperLimit, double lowerLimit) {

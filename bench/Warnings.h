@@ -66,6 +66,9 @@ void BenamingenOilPress();
 void BenamingenCoollantTemp();
 void BenamingenOilTemp();
 void BenamingenBrakeTemp(double upperLimit, double lowerLimit);
+// The cover-open and brake-switch panels of the ZQT480 bench; nothing while closed.
+void BenamingenCoverPanel();
+void BenamingenBrakeSwitchPanel();
 
 // ---- close buttons (commit) ----
 int CLOSEOILPRESSWARN(int panel, int control, int event, void* callbackData, int eventData1,

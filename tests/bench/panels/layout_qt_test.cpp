@@ -5,14 +5,18 @@
 #include "analysis/EnergyBalance.h"
 #include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
+#include "analysis/TempPrint.h"
 #include "analysis/TestReports.h"
+#include "analysis/ViewTmp1.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
 #include "bench/MainMenu.h"
 #include "bench/PIDSettings.h"
 #include "bench/Warnings.h"
+#include "bench/panels/Warnings.h"
 #include "bench/panels/pid.h"
+#include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb4.h"
@@ -176,6 +180,13 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
         {{"vermb3", 5}, [](int p) { With(Panel[PanelEnergyRecorder], p, BenamingenEnergyPanel); }},
         {{"vermb3", kEnergyCalcPanelNumber},
          [](int p) { With(Panel[PanelEnergyCalculator], p, BenamingenEnergyCalculator); }},
+        {{"vermb3", kEnergyFlowPanelNumber},
+         [](int p) { With(EnergyFlowPnl, p, BenamingenEnergyFlowDiagram); }},
+        {{"vermb3", kMotorReportPanel}, [](int p) { FillMotorReport(p, TmpSnapshot{}); }},
+        {{"vermb3", kTempPrintPanel},
+         [](int p) { With(panelPRNTTempScrn, p, BenamingenTempPltScreen); }},
+        {{"vermb3", kTempScreenPanel},
+         [](int p) { With(panelPLTTempScrn, p, BenamingenTempVwScreen); }},
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 2}, [](int p) { With(pwrcrvlogpanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 3}, [](int p) { With(SemiSettingsPanel, p, BenamingenSemiAutoMenu); }},
@@ -202,6 +213,12 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
         {{"Warnings", 3}, [](int p) { With(cooltemphighpanel, p, BenamingenCoollantTemp); }},
         {{"Warnings", 4}, [](int p) { With(oiltemphighpanel, p, BenamingenOilTemp); }},
         {{"Warnings", 5}, [](int p) { With(oilpresspanel, p, BenamingenOilPress); }},
+        {{"Warnings", kWarnBrakeSwitchPanel},
+         [](int p) { With(ZQT480Vars.BrakeSwitchPanel, p, BenamingenBrakeSwitchPanel); }},
+        {{"Warnings", kWarnCoverPanel},
+         [](int p) { With(ZQT480Vars.CoverPanel, p, BenamingenCoverPanel); }},
+        {{"popups", kComPanelNumber}, [](int p) { ApplyLanguageLabels({.panels = {p}}); }},
+        {{"popups", kStatusPanelNumber}, [](int p) { ApplyLanguageLabels({.panels = {p}}); }},
     };
     return fillers;
 }
