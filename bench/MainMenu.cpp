@@ -5,7 +5,9 @@
 
 #include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
+#include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
+#include "analysis/fuelcon.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -21,7 +23,10 @@
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
+#include "testprograms/CurveEditor.h"
 #include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationLogViewer.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 
 #include <cmath>
@@ -52,6 +57,13 @@ void RelabelOpenPanels() {
     BenamingenEngineLoadTest();
     BenamingenDurationLoadTest();
     BenamingenEnergyCalculator();
+    BenamingenCurveEditor();
+    BenamingenCurvePreview();
+    BenamingenDurationLogViewer();
+    BenamingenPidDialog();
+    if (DurationPanelHandle != 0) BenamingenDuurTest();
+    if (panelFuelConsumption != 0) BenamingenFuelconsumptie();
+    RelabelTestReport();
 }
 
 struct Language {
