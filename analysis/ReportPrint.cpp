@@ -103,7 +103,7 @@ void FillLetterhead(int page) {
         line[0] = '\0';
     ui::setCtrlVal(page, kPrnPhoneFax, line);
     if (Company.Email[0] != '\0')
-        std::snprintf(line, sizeof line, "E-mail: %-50s ", Company.Email);
+        std::snprintf(line, sizeof line, "%s: %-50s ", EmailTxt.c_str(), Company.Email);
     else
         line[0] = '\0';
     ui::setCtrlVal(page, kPrnEmail, line);
@@ -293,26 +293,48 @@ void SetupPrintPage2() {
     BenamingenAfdrukRapport(2);
     SetResultTableLayout(p, kPrn2Table);
 
-    // Legend: abbreviation and explanation of each column.
+    // Legend: abbreviation and explanation of each column; an abbreviation is the word of its
+    // column's title.
     struct Legend {
         const char* key;
         std::string abbreviation, explanation;
     };
+    const ResultWords w = ReadResultWords();
+    // The abbreviations and explanations of the other modes and layouts.
+    struct {
+        std::string aux = "Aux", eff = "Eff";
+        std::string fluidPressure = "Fluid Pressure", fluidTemperature = "Fluid Temperature",
+                    fluidFlow = "Fluid Flow", efficiency = "Rendement",
+                    intakeTemp = "Intake Manifold Temp", airFuel = "Air Fuel Ratio";
+    } more;
+    {
+        const LanguageText texts[] = {
+            LangBuffer("HREP_AbbrAux", more.aux),
+            LangBuffer("HREP_AbbrEff", more.eff),
+            LangBuffer("HREP_LegFlPress", more.fluidPressure),
+            LangBuffer("HREP_LegFlTemp", more.fluidTemperature),
+            LangBuffer("HREP_LegFlow", more.fluidFlow),
+            LangBuffer("HREP_LegEff", more.efficiency),
+            LangBuffer("HREP_LegIMT", more.intakeTemp),
+            LangBuffer("HREP_LegAFR", more.airFuel),
+        };
+        FillLabels(kLangLimit99, texts);
+    }
     std::vector<Legend> legend = {
         {"REP_PRNT2_RPM", "RPM", "Revolutions per minute"},
         {"REP_PRNT2_Nm", NM_TO_FTLBS_Factor != 1.0 ? "ft-lbs" : "Nm", "Torque"},
         {"REP_PRNT2_kW", PK_to_HP_Factor != 1.0 ? "HP" : "kW", "Power"},
         {"REP_PRNT2_CF", "CF", "Correction Factor"},
-        {"REP_PRNT2_OilPress", "Oil Press", "Oil Pressure"},
-        {"REP_PRNT2_OilTemp", "Oil Temp", "Oil Temperature"},
-        {"REP_PRNT2_CoollantTemp", "Coolant", "Coolant Temperature"},
-        {"REP_PRNT2_Aux", "Aux", "Auxiliary Temperature"},
-        {"REP_PRNT2_Manifold", "Manifold", "Manifold Pressure"},
-        {"REP_PRNT2_Exhaust1", "Exhaust 1", "Exhaust Gas Temperature 1"},
-        {"REP_PRNT2_Exhaust2", "Exhaust 2", "Exhaust Gas Temperature 2"},
-        {"REP_PRNT2_ThrottlePos", "Throttle", "Throttle Position"},
+        {"REP_PRNT2_OilPress", w.oilPress, "Oil Pressure"},
+        {"REP_PRNT2_OilTemp", w.oilTemp, "Oil Temperature"},
+        {"REP_PRNT2_CoollantTemp", w.coolant, "Coolant Temperature"},
+        {"REP_PRNT2_Aux", more.aux, "Auxiliary Temperature"},
+        {"REP_PRNT2_Manifold", w.manifold, "Manifold Pressure"},
+        {"REP_PRNT2_Exhaust1", w.exhaust1, "Exhaust Gas Temperature 1"},
+        {"REP_PRNT2_Exhaust2", w.exhaust2, "Exhaust Gas Temperature 2"},
+        {"REP_PRNT2_ThrottlePos", w.throttle, "Throttle Position"},
         {"REP_PRNT2_BarPress", "Baro", "Barometric Pressure"},
-        {"REP_PRNT2_RoomTemp", "Room", "Room Temperature"},
+        {"REP_PRNT2_RoomTemp", w.room, "Room Temperature"},
     };
     {
         std::vector<LanguageText> texts;
@@ -320,7 +342,7 @@ void SetupPrintPage2() {
             texts.push_back(LangBuffer(l.key, l.explanation));
         FillLabels(kLangLimit99, texts);
     }
-    auto set = [&](const char* key, const char* a, const char* e) {
+    auto set = [&](const char* key, const std::string& a, const std::string& e) {
         for (Legend& l : legend)
             if (std::strcmp(l.key, key) == 0) {
                 l.abbreviation = a;
@@ -329,25 +351,25 @@ void SetupPrintPage2() {
     };
     if (Hydr.ShowHydraulic == 1) {
         set("REP_PRNT2_CF", "--", "--");
-        set("REP_PRNT2_OilPress", "Fl.Press", "Fluid Pressure");
-        set("REP_PRNT2_OilTemp", "Fl.Temp", "Fluid Temperature");
-        set("REP_PRNT2_CoollantTemp", "Flow", "Fluid Flow");
+        set("REP_PRNT2_OilPress", w.fluidPress, more.fluidPressure);
+        set("REP_PRNT2_OilTemp", w.fluidTemp, more.fluidTemperature);
+        set("REP_PRNT2_CoollantTemp", w.flow, more.fluidFlow);
         if (Hydr.AltBenchSetup == 1)
             set("REP_PRNT2_Aux", "--", "--");
         else
-            set("REP_PRNT2_Aux", "Eff", "Rendement");
+            set("REP_PRNT2_Aux", more.eff, more.efficiency);
         for (const char* k : {"REP_PRNT2_Exhaust1", "REP_PRNT2_Exhaust2", "REP_PRNT2_ThrottlePos",
                               "REP_PRNT2_Manifold"})
             set(k, "--", "--");
     }
     if (Program.ChangeLayout1 == 1) {
-        set("REP_PRNT2_Aux", "I.M.T.", "Intake Manifold Temp");
+        set("REP_PRNT2_Aux", "I.M.T.", more.intakeTemp);
         set("REP_PRNT2_Exhaust2", "--", "--");
         set("REP_PRNT2_ThrottlePos", "--", "--");
     }
     if (Program.ChangeLayout2 == 1) {
-        set("REP_PRNT2_Aux", "AFR", "Air Fuel Ratio");
-        set("REP_PRNT2_Exhaust2", "AirFlow", "AirFlow");
+        set("REP_PRNT2_Aux", "AFR", more.airFuel);
+        set("REP_PRNT2_Exhaust2", w.airFlow, w.airFlow);
     }
     ui::resetTextBox(p, kPrn2Legend, "");
     for (const Legend& l : legend)

@@ -35,7 +35,7 @@ double MaxTorque = 0, MaxTorqueRpm = 0, MaxPower = 0, MaxPowerRpm = 0;
 double MaxHydrEff = 0;
 int indxMaxHydrEff = 0;
 double EfficiencyTable[kAutoTestPoints] = {};
-std::string PhoneTxt = "Phone", FaxTxt = "Fax", Page3Txt = "Page 3";
+std::string PhoneTxt = "Phone", FaxTxt = "Fax", Page3Txt = "Page 3", EmailTxt = "E-mail";
 std::vector<double> ReportRpm, ReportTorque, ReportPower;
 
 namespace {
@@ -57,41 +57,72 @@ bool HydraulicReport() {
     return Hydr.ShowHydraulic == 1;
 }
 
-// Engine-mode titles of the 17 columns; the unit and layout variants are set over them.
-const char* const kEngineTitles[kResultColumns] = {"Nr.",
-                                                   "RPM",
-                                                   "Torque\n[Nm]",
-                                                   "Power\n[kW]",
-                                                   "CF",
-                                                   "Torque\nDIN[Nm]",
-                                                   "Power\nDIN[kW]",
-                                                   "Oil Press\n[bar]",
-                                                   "Oil Temp\n[\xB0"
-                                                   "C]",
-                                                   "Coolant\n[\xB0"
-                                                   "C]",
-                                                   "Aux Temp\n[\xB0"
-                                                   "C]",
-                                                   "Manifold\n[bar]",
-                                                   "Exhaust 1\n[\xB0"
-                                                   "C]",
-                                                   "Exhaust 2\n[\xB0"
-                                                   "C]",
-                                                   "Throttle\n[%]",
-                                                   "Baro\n[mbar]",
-                                                   "Room\n[\xB0"
-                                                   "C]"};
+constexpr const char* kDegC = "[\xB0"
+                              "C]";
+
+// The name of the flow unit shown after the flow maximum's label, "" for none.
+std::string shownFlowUnit;
+
+void LabelFlowMaximum() {
+    if (shownFlowUnit.empty()) return;
+    ui::setCtrlAttribute(Tab1, kTab1HydrMaxFlow, ui::ATTR_LABEL_TEXT,
+                         ReadResultWords().flow + " (" + shownFlowUnit + ")");
+}
 
 } // namespace
+
+ResultWords ReadResultWords() {
+    ResultWords w;
+    const LanguageText texts[] = {
+        LangBuffer("HREP_ColNo", w.no),
+        LangBuffer("HREP_ColTorque", w.torque),
+        LangBuffer("HREP_ColPower", w.power),
+        LangBuffer("HREP_ColOilPress", w.oilPress),
+        LangBuffer("HREP_ColOilTemp", w.oilTemp),
+        LangBuffer("HREP_ColCoolant", w.coolant),
+        LangBuffer("HREP_ColAuxTemp", w.auxTemp),
+        LangBuffer("HREP_ColManifold", w.manifold),
+        LangBuffer("HREP_ColExhaust1", w.exhaust1),
+        LangBuffer("HREP_ColExhaust2", w.exhaust2),
+        LangBuffer("MAIN_RecThrottleOnOff", w.throttle),
+        LangBuffer("HREP_ColRoom", w.room),
+        LangBuffer("HREP_ColAirFlow", w.airFlow),
+        LangBuffer("HREP_ColFlPress", w.fluidPress),
+        LangBuffer("HREP_ColFlTemp", w.fluidTemp),
+        LangBuffer("HYDR_Flow", w.flow),
+        LangBuffer("HREP_ColEff", w.efficiency),
+    };
+    FillLabels(kLangLimit99, texts);
+    return w;
+}
 
 // ---- titles and layout of the results table (also used for print page 2) ----
 
 void SetResultTableLayout(int panel, int table) {
+    // Each title is its word in the chosen language over its unit.
+    const ResultWords w = ReadResultWords();
+    const std::string engineTitles[kResultColumns] = {w.no,
+                                                      "RPM",
+                                                      w.torque + "\n[Nm]",
+                                                      w.power + "\n[kW]",
+                                                      "CF",
+                                                      w.torque + "\nDIN[Nm]",
+                                                      w.power + "\nDIN[kW]",
+                                                      w.oilPress + "\n[bar]",
+                                                      w.oilTemp + "\n" + kDegC,
+                                                      w.coolant + "\n" + kDegC,
+                                                      w.auxTemp + "\n" + kDegC,
+                                                      w.manifold + "\n[bar]",
+                                                      w.exhaust1 + "\n" + kDegC,
+                                                      w.exhaust2 + "\n" + kDegC,
+                                                      w.throttle + "\n[%]",
+                                                      "Baro\n[mbar]",
+                                                      w.room + "\n" + kDegC};
     for (int c = 1; c <= kResultColumns; ++c) {
-        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_TITLE, kEngineTitles[c - 1]);
+        ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_TITLE, engineTitles[c - 1]);
         ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_VISIBLE, 1);
     }
-    auto title = [&](int c, const char* t) {
+    auto title = [&](int c, const std::string& t) {
         ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_TITLE, t);
     };
     auto hide = [&](std::initializer_list<int> cols) {
@@ -99,28 +130,26 @@ void SetResultTableLayout(int panel, int table) {
             ui::setTableColumnAttribute(panel, table, c, ui::ATTR_COLUMN_VISIBLE, 0);
     };
     if (NM_TO_FTLBS_Factor != 1.0) {
-        title(3, "Torque\n[ft-lbs]");
-        title(6, "Torque\nDIN[ft-lbs]");
+        title(3, w.torque + "\n[ft-lbs]");
+        title(6, w.torque + "\nDIN[ft-lbs]");
     }
     if (PK_to_HP_Factor != 1.0) {
-        title(4, "Power\n[HP]");
-        title(7, "Power\nDIN[HP]");
+        title(4, w.power + "\n[HP]");
+        title(7, w.power + "\nDIN[HP]");
     }
     if (Program.ChangeLayout1 == 1) {
-        title(11, "I.M.T.\n[\xB0"
-                  "C]");
+        title(11, std::string("I.M.T.\n") + kDegC);
         hide({9, 13, 14, 15});
     }
     if (Program.ChangeLayout2 == 1) {
         title(11, "AFR");
-        title(14, "AirFlow\n[kg/h]");
+        title(14, w.airFlow + "\n[kg/h]");
     }
     if (HydraulicReport()) {
-        title(8, "Fl.Press\n[bar]");
-        title(9, "Fl.Temp\n[\xB0"
-                 "C]");
-        title(10, Report_HydraulicFlowInGPM != 1.0 ? "Flow\n[gpm]" : "Flow\n[l/min]");
-        title(11, "Eff.\n[%]");
+        title(8, w.fluidPress + "\n[bar]");
+        title(9, w.fluidTemp + "\n" + kDegC);
+        title(10, w.flow + (Report_HydraulicFlowInGPM != 1.0 ? "\n[gpm]" : "\n[l/min]"));
+        title(11, w.efficiency + "\n[%]");
         hide({5, 6, 7, 12, 13, 14, 15});
         if (Hydr.AltBenchSetup == 1) hide({11});
     }
@@ -318,9 +347,8 @@ void FillHydraulicBlock() {
         if (hp > 0 && ui::getCtrlIndex(hp, kHydrListCtrl, index) >= 0 && index >= 0)
             ui::getLabelFromIndex(hp, kHydrListCtrl, index, unit);
         // Without the hydraulic panel there is no unit to name: the label stays as it is.
-        if (!unit.empty())
-            ui::setCtrlAttribute(Tab1, kTab1HydrMaxFlow, ui::ATTR_LABEL_TEXT,
-                                 "Flow (" + unit + ")");
+        shownFlowUnit = unit;
+        LabelFlowMaximum();
         double flow = 0, pressure = 0, temperature = 0;
         ReturnMaxValues(points.data(), &flow, &pressure, &temperature);
         ui::setCtrlVal(Tab1, kTab1HydrMaxFlow, flow * Report_HydraulicFlowInGPM);
@@ -378,6 +406,7 @@ void BenamingenTestReport() {
         LangBuffer("REP_PRNTSETT_CompPhone", PhoneTxt),
         LangBuffer("REP_PRNTSETT_CompFax", FaxTxt),
         LangBuffer("REP_Page3", Page3Txt),
+        LangBuffer("REP_PRNTSETT_CompEmail", EmailTxt),
     };
     ApplyLanguageLabels({.panels = {ReportPanelHandle},
                          .menuBars = {ui::getPanelMenuBar(ReportPanelHandle)},
@@ -385,15 +414,23 @@ void BenamingenTestReport() {
                          .lineLimit = kLangLimit99});
 }
 
+void RelabelTestReport() {
+    if (ReportPanelHandle == 0) return;
+    BenamingenTestReport();
+    SetResultTableLayout(Tab2, kTab2Table);
+    FitResultColumns(Tab2, kTab2Table);
+    LabelFlowMaximum();
+}
+
 void ChangeLayoutForPrinting1() {
     ui::setTableColumnAttribute(Tab2, kTab2Table, 11, ui::ATTR_COLUMN_TITLE,
-                                "I.M.T.\n[\xB0"
-                                "C]");
+                                std::string("I.M.T.\n") + kDegC);
 }
 
 void ChangeLayoutForPrinting2() {
     ui::setTableColumnAttribute(Tab2, kTab2Table, 11, ui::ATTR_COLUMN_TITLE, "AFR");
-    ui::setTableColumnAttribute(Tab2, kTab2Table, 14, ui::ATTR_COLUMN_TITLE, "AirFlow\n[kg/h]");
+    ui::setTableColumnAttribute(Tab2, kTab2Table, 14, ui::ATTR_COLUMN_TITLE,
+                                ReadResultWords().airFlow + "\n[kg/h]");
 }
 
 namespace {
@@ -523,4 +560,5 @@ void ResetTestReports() {
     ReportRpm.clear();
     ReportTorque.clear();
     ReportPower.clear();
+    shownFlowUnit.clear();
 }

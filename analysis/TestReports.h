@@ -56,7 +56,7 @@ extern int indxMaxHydrEff;
 // Pump efficiency of every point in percent (0 where the hydraulic power is not above 0): the
 // one table the report, print page 1 and the hydraulic point selector read.
 extern double EfficiencyTable[kAutoTestPoints];
-extern std::string PhoneTxt, FaxTxt, Page3Txt;
+extern std::string PhoneTxt, FaxTxt, Page3Txt, EmailTxt;
 // The curve as the report plotted it (print page 1 draws the same).
 extern std::vector<double> ReportRpm, ReportTorque, ReportPower;
 
@@ -77,6 +77,8 @@ int EXITREPORT(int menuBar, int menuItem, void* callbackData, int panel);
 int CLOSEREPORTPANEL(int panel, int control, int event, void* callbackData, int eventData1,
                      int eventData2);
 void BenamingenTestReport();
+// The open report window in the chosen language again: its texts and its table's titles.
+void RelabelTestReport();
 void ChangeLayoutForPrinting1();
 void ChangeLayoutForPrinting2();
 void PlotReportCurve();
@@ -91,6 +93,17 @@ void ReturnMaxValues(const TestPoint* points, double* maxFlow, double* maxPressu
 // The comment section of a curve file: every line after its marker line (CurveCommentsStart),
 // whole. An empty path or a file that cannot be read gives no lines.
 std::vector<std::string> ReadCurveComments(const std::string& path);
+
+// The words of the results table's titles (each stands over its unit; units stay as they are),
+// in the chosen language, read from its file on each call.
+struct ResultWords {
+    std::string no = "Nr.", torque = "Torque", power = "Power";
+    std::string oilPress = "Oil Press", oilTemp = "Oil Temp", coolant = "Coolant",
+                auxTemp = "Aux Temp", manifold = "Manifold", exhaust1 = "Exhaust 1",
+                exhaust2 = "Exhaust 2", throttle = "Throttle", room = "Room", airFlow = "AirFlow";
+    std::string fluidPress = "Fl.Press", fluidTemp = "Fl.Temp", flow = "Flow", efficiency = "Eff.";
+};
+ResultWords ReadResultWords();
 
 // The results table's titles and visible columns for the units, layout and mode in use, its
 // column widths fitted, the 17 cell texts of a point, and a copy of its rows into another table.

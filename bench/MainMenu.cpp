@@ -7,7 +7,9 @@
 #include "analysis/EnergyCalc.h"
 #include "analysis/HumBaro.h"
 #include "analysis/TempPrint.h"
+#include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
+#include "analysis/fuelcon.h"
 #include "bench/ConfigSettings.h"
 #include "bench/ControlModes.h"
 #include "bench/EngineInfo.h"
@@ -23,7 +25,10 @@
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/ui.h"
+#include "testprograms/CurveEditor.h"
 #include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationLogViewer.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 
 #include <cmath>
@@ -57,6 +62,13 @@ void RelabelOpenPanels() {
     BenamingenTempPltScreen();
     BenamingenEnergyPanel();
     BenamingenEnergyFlowDiagram();
+    BenamingenCurveEditor();
+    BenamingenCurvePreview();
+    BenamingenDurationLogViewer();
+    BenamingenPidDialog();
+    if (DurationPanelHandle != 0) BenamingenDuurTest();
+    if (panelFuelConsumption != 0) BenamingenFuelconsumptie();
+    RelabelTestReport();
 }
 
 struct Language {

@@ -111,10 +111,26 @@ bool TorquePidUsable() {
            std::isfinite(PID_Nm.IFactor.load()) && std::isfinite(PID_Nm.DFactor.load());
 }
 
+namespace {
+
+// The dialog's status texts in the chosen language. Filled on the main thread; an exchange
+// takes its own copy before it goes to the communication thread.
+struct PidTexts {
+    std::string programming = "Programming...", chars = "chars", done = "Programming done!";
+    std::string reading = "Reading Settings...";
+    std::string replyTooLong = "The controller's reply is longer than",
+                notRead = "characters: not read";
+    std::string sendTooLong = "The parameters make a text longer than 79 characters: not sent";
+};
+PidTexts pidTexts;
+
+} // namespace
+
 void ResetPIDSettings() {
     ResetRecord(PID);
     ResetRecord(PID_Nm);
     pid_ph = 0;
+    pidTexts = PidTexts{};
 }
 
 // ---- the controller's own parameters ----
@@ -176,7 +192,7 @@ void Status(const std::string& text) {
 }
 
 // Communication thread, polling paused: 'p' and the reply into the dialog.
-void ReadBack(lnk::ByteLink& port) {
+void ReadBack(lnk::ByteLink& port, const PidTexts& texts) {
     clk::delay(0.5);
     port.flushOutput();
     port.flushInput();
@@ -190,8 +206,8 @@ void ReadBack(lnk::ByteLink& port) {
         ++got;
     if (got > kPidReplyMax) {
         port.flushInput();
-        Status(conv::format("The controller's reply is longer than %d characters: not read",
-                            kPidReplyMax));
+        Status(conv::format("%s %d %s", texts.replyTooLong.c_str(), kPidReplyMax,
+                            texts.notRead.c_str()));
         return;
     }
     const std::string text(reply, got);
@@ -257,7 +273,7 @@ void OpenPidDialog() {
             return;
         }
         pid_ph = p;
-        ApplyLanguageLabels({.panels = {p}});
+        BenamingenPidDialog();
     }
     ReadPIDSettings();
     GET_PID(pid_ph, kPidReadButton, ui::EVENT_COMMIT, nullptr, 0, 0);
@@ -272,13 +288,30 @@ bool PIDExchangeRunning() {
     return exchangeRunning;
 }
 
+void BenamingenPidDialog() {
+    const int p = pid_ph;
+    if (p <= 0) return;
+    // The parameters' own names (Lead, P, I, D, ...) are the controller's and stay as they are.
+    const LanguageText texts[] = {
+        LangBuffer("PIDD_Programming", pidTexts.programming),
+        LangBuffer("PIDD_Chars", pidTexts.chars),
+        LangBuffer("PIDD_Done", pidTexts.done),
+        LangBuffer("PIDD_Reading", pidTexts.reading),
+        LangBuffer("PIDD_ReplyTooLong", pidTexts.replyTooLong),
+        LangBuffer("PIDD_NotRead", pidTexts.notRead),
+        LangBuffer("PIDD_SendTooLong", pidTexts.sendTooLong),
+    };
+    ApplyLanguageLabels({.panels = {p}, .more = texts});
+}
+
 int PIDSETT(int, int, void*, int) {
     SettingsPasswordCheck(OpenPidDialog);
     return 0;
 }
 
 int GET_PID(int, int, int event, void*, int, int) {
-    if (event == ui::EVENT_COMMIT) RunExchange(ReadBack);
+    if (event == ui::EVENT_COMMIT)
+        RunExchange([texts = pidTexts](lnk::ByteLink& port) { ReadBack(port, texts); });
     return 0;
 }
 
@@ -289,26 +322,27 @@ int SEND_PID(int panel, int, int event, void*, int, int) {
         ui::getCtrlVal(panel, kParameterControls[k], values[k]);
     char text[kPidSendTextSize];
     if (!BuildPIDSendText(values, text)) {
-        Status("The parameters make a text longer than 79 characters: not sent");
+        Status(pidTexts.sendTooLong);
         return 0;
     }
     PID_Nm.StartVoltage = values[kPidMValue] * 5.0 / 1023.0;
     ui::setCtrlVal(panel, kPidStartVoltage, PID_Nm.StartVoltage.load());
-    RunExchange([sent = std::string(text)](lnk::ByteLink& port) {
+    RunExchange([sent = std::string(text), texts = pidTexts](lnk::ByteLink& port) {
         clk::delay(0.1);
         port.flushOutput();
         port.flushInput();
         port.writeByte('P');
         clk::delay(0.1);
-        Status(conv::format("Programming... %d chars", static_cast<int>(sent.size())));
+        Status(conv::format("%s %d %s", texts.programming.c_str(), static_cast<int>(sent.size()),
+                            texts.chars.c_str()));
         for (char c : sent) {
             port.writeByte(static_cast<unsigned char>(c));
             clk::delay(0.03);
         }
-        Status("Programming done!");
+        Status(texts.done);
         clk::delay(0.1);
-        Status("Reading Settings...");
-        ReadBack(port);
+        Status(texts.reading);
+        ReadBack(port, texts);
         Status("");
     });
     return 0;

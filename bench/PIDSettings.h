@@ -91,6 +91,8 @@ int CLOSEPIDSET(int panel, int control, int event, void* callbackData, int event
                 int eventData2);
 void PID_Controls_Dimmed();
 void PID_Controls_Enabled();
+// The dialog's texts and status texts in the chosen language; nothing while it is closed.
+void BenamingenPidDialog();
 // True while an exchange with the controller runs (tests wait for its end).
 bool PIDExchangeRunning();
 

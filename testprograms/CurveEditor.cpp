@@ -6,6 +6,7 @@
 #include "bench/ProgramRun.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb6.h"
+#include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
 #include "platform/core/convert.h"
 #include "platform/files/files.h"
@@ -41,6 +42,12 @@ struct EditorState {
     double kwFactor = 1.0; // 1.0 kW, kHpPerKw HP
 };
 EditorState editor;
+
+// The file dialogs' titles in the chosen language (main thread).
+struct EditorTexts {
+    std::string loadTitle = "Load curve", saveTitle = "Save curve";
+};
+EditorTexts texts;
 
 int EditorPanel() {
     return Panel[PanelCurveEditor];
@@ -174,7 +181,7 @@ std::string AskFile(int mode) {
     const bool save = mode == ui::FILE_SAVE;
     request.startFolder = fs::workingFolder();
     request.defaultName = "*.crv";
-    request.title = save ? "Save curve" : "Load curve";
+    request.title = save ? texts.saveTitle : texts.loadTitle;
     request.mode = mode;
     request.restrictExtension = true;
     request.allowCancel = true;
@@ -206,6 +213,7 @@ void RegisterCurveEditorCallbacks() {
 
 void ResetCurveEditor() {
     editor = EditorState{};
+    texts = EditorTexts{};
     previewpnl = 0;
 }
 
@@ -224,8 +232,25 @@ void LoadCurveEditor() {
         ResizePanel(p, 1);
         TakeDisplayUnits(p);
         Panel[PanelCurveEditor] = p;
+        BenamingenCurveEditor();
     }
     ui::displayPanel(EditorPanel());
+}
+
+void BenamingenCurveEditor() {
+    const int p = EditorPanel();
+    if (p <= 0) return;
+    // The torque and power columns carry the display's units, set by TakeDisplayUnits.
+    const LanguageText more[] = {
+        LangBuffer("CEDIT_LoadCurve", texts.loadTitle),
+        LangBuffer("CEDIT_SaveCurve", texts.saveTitle),
+    };
+    ApplyLanguageLabels({.panels = {p}, .more = more});
+}
+
+void BenamingenCurvePreview() {
+    // The torque and power axes carry the display's units, set when the curve is drawn.
+    if (const int p = previewpnl; p > 0) ApplyLanguageLabels({.panels = {p}});
 }
 
 int EXIT_CURVE_EDITOR(int panel, int, int event, void*, int, int) {
@@ -407,6 +432,7 @@ int PREVIEW_CURVE(int, int, int event, void*, int, int) {
         if (p <= 0) return 0;
         ResizePanel(p, 1);
         previewpnl = p;
+        BenamingenCurvePreview();
     }
     const int p = previewpnl;
     std::vector<double> rpm(count), nm(count), kw(count);

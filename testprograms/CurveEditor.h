@@ -15,6 +15,10 @@ constexpr int kEditorMaxRows = 2000;
 int CURVE_EDIT(int menuBar, int menuItem, void* callbackData, int panel);
 // Loads the editor once into its panel slot, sized and centred, and shows it.
 void LoadCurveEditor();
+// The editor's and the preview's texts in the chosen language; nothing while the panel is
+// closed.
+void BenamingenCurveEditor();
+void BenamingenCurvePreview();
 
 // ---- editor panel (commit unless said otherwise) ----
 int EXIT_CURVE_EDITOR(int panel, int control, int event, void* callbackData, int eventData1,

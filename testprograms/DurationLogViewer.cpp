@@ -6,6 +6,7 @@
 #include "bench/ProgramRun.h"
 #include "bench/ScreenPanels.h"
 #include "bench/panels/vermb6.h"
+#include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/files/tablereader.h"
@@ -192,9 +193,14 @@ int LoadSpreadSheet() {
         }
         ResizePanel(p, 1);
         Panel[PanelDurationLogViewer] = p;
+        BenamingenDurationLogViewer();
     }
     ui::displayPanel(Viewer());
     return 0;
+}
+
+void BenamingenDurationLogViewer() {
+    if (const int p = Viewer(); p != 0) ApplyLanguageLabels({.panels = {p}});
 }
 
 int FillSpreadSheet(const char* path) {

@@ -53,6 +53,8 @@ extern int numOfRecord;                 // rows shown
 
 int LOG_VIEW(int menuBar, int menuItem, void* callbackData, int panel);
 int LoadSpreadSheet();
+// The viewer's texts in the chosen language; nothing while it is closed.
+void BenamingenDurationLogViewer();
 int FillSpreadSheet(const char* path);
 int OPEN_DURATION_LOG(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);

@@ -14,6 +14,7 @@
 #include "bench/panels/vermb6.h"
 #include "bench/vermFIO.h"
 #include "platform/clock/clock.h"
+#include "platform/core/convert.h"
 #include "platform/files/files.h"
 #include "platform/files/logwriter.h"
 #include "platform/ini/ini.h"
@@ -56,6 +57,7 @@ constexpr const char* kLogEndLine = "--- End of Test ---";
 // Texts from the language file (main thread), with what shows without one.
 struct Texts {
     std::string loggerOn = "On", loggerOff = "Off", run = "RUN", stop = "STOP";
+    std::string maxFileSize = "Max file size";
     std::string loopTitle = "Loop", loopText = "Number of loops (1..50)";
     std::string loadTitle = "Load duration test", saveTitle = "Save duration test";
     std::string logTitle = "Duration test log file";
@@ -546,10 +548,6 @@ int DurationTest() {
     ResizePanel(DurationStepPanelHandle, 1);
     DurationPanelHandle = p;
     BenamingenDuurTest();
-    char label[64];
-    std::snprintf(label, sizeof label, "Max file size -> %.2f Mb",
-                  static_cast<double>(MaxDuurLog.load()) / 1000000.0);
-    ui::setCtrlAttribute(p, kDurLogGauge, ui::ATTR_LABEL_TEXT, label);
     ui::setCtrlAttribute(p, kDurLogGauge, ui::ATTR_MAX_VALUE, GaugeMax.load());
     if (TableTestRun != 1) {
         DuurTest = {};
@@ -586,8 +584,13 @@ void BenamingenDuurTest() {
         LangBuffer("DURAT_POPUP2_Txt", T.finished),
         LangBuffer("DURAT_POPUP3_Title", T.speedTitle),
         LangBuffer("DURAT_POPUP3_Txt", T.speedText),
+        LangBuffer("DUR_MaxFileSize", T.maxFileSize),
     };
     ApplyLanguageLabels({.panels = {p, s}, .more = texts, .lineLimit = kLangLimit109});
+    // The gauge's label names the size at which the log stops.
+    ui::setCtrlAttribute(p, kDurLogGauge, ui::ATTR_LABEL_TEXT,
+                         conv::format("%s -> %.2f Mb", T.maxFileSize.c_str(),
+                                      static_cast<double>(MaxDuurLog.load()) / 1000000.0));
     ui::setCtrlAttribute(p, kDurLogger, ui::ATTR_ON_TEXT, T.loggerOn);
     ui::setCtrlAttribute(p, kDurLogger, ui::ATTR_OFF_TEXT, T.loggerOff);
     ui::setCtrlAttribute(p, kDurRun, ui::ATTR_ON_TEXT, T.stop);

@@ -8,6 +8,7 @@
 #include "analysis/TempPrint.h"
 #include "analysis/TestReports.h"
 #include "analysis/ViewTmp1.h"
+#include "analysis/fuelcon.h"
 #include "bench/CalibrationWizard.h"
 #include "bench/EngineInfo.h"
 #include "bench/Hydraulic.h"
@@ -15,11 +16,13 @@
 #include "bench/PIDSettings.h"
 #include "bench/Warnings.h"
 #include "bench/panels/Warnings.h"
+#include "bench/panels/fuelcons.h"
 #include "bench/panels/pid.h"
 #include "bench/panels/popups.h"
 #include "bench/panels/vermb1.h"
 #include "bench/panels/vermb3.h"
 #include "bench/panels/vermb4.h"
+#include "bench/panels/vermb6.h"
 #include "bench/panels/vermb6load.h"
 #include "bench/panels/vermb7.h"
 #include "bench/vermFIO.h"
@@ -30,7 +33,10 @@
 #include "platform/ui/ui.h"
 #include "settings/ver1sett.h"
 #include "testprograms/AutoPowerTest.h"
+#include "testprograms/CurveEditor.h"
 #include "testprograms/DurationLoadTest.h"
+#include "testprograms/DurationLogViewer.h"
+#include "testprograms/DurationTest.h"
 #include "testprograms/EngineLoadTest.h"
 #include "testprograms/ManualTest.h"
 #include "testprograms/TableViewer.h"
@@ -190,6 +196,16 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
         {{"vermb5", 1}, [](int p) { With(SemiQuestionPanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 2}, [](int p) { With(pwrcrvlogpanel, p, BenamingenSemiAutoMenu); }},
         {{"vermb5", 3}, [](int p) { With(SemiSettingsPanel, p, BenamingenSemiAutoMenu); }},
+        {{"vermb6", kCurveEditorPanel},
+         [](int p) { With(Panel[PanelCurveEditor], p, BenamingenCurveEditor); }},
+        {{"vermb6", kCurvePreviewPanel},
+         [](int p) { With(previewpnl, p, BenamingenCurvePreview); }},
+        {{"vermb6", kDurationPanel},
+         [](int p) { With(DurationPanelHandle, p, BenamingenDuurTest); }},
+        {{"vermb6", kDurationStepPanel},
+         [](int p) { With(DurationStepPanelHandle, p, BenamingenDuurTest); }},
+        {{"vermb6", kDurationLogViewerPanel},
+         [](int p) { With(Panel[PanelDurationLogViewer], p, BenamingenDurationLogViewer); }},
         {{"vermb6load", kEngineLoadPanel},
          [](int p) { With(Panel[PanelEngineLoadTest], p, BenamingenEngineLoadTest); }},
         {{"vermb6load", kDurationLoadPanel},
@@ -206,8 +222,11 @@ const std::map<std::pair<std::string, int>, std::function<void(int)>>& Fillers()
          }},
         {{"vermb4", kSettingsPanel},
          [](int p) { With(panelHandleVermSett, p, BenamingenSettings); }},
-        {{"pid", kPidPanel},
-         [](int p) { With(pid_ph, p, [p] { ApplyLanguageLabels({.panels = {p}}); }); }},
+        {{"pid", kPidPanel}, [](int p) { With(pid_ph, p, BenamingenPidDialog); }},
+        {{"fuelcons", kFuelPanelNumber},
+         [](int p) { With(panelFuelConsumption, p, BenamingenFuelconsumptie); }},
+        {{"fuelcons", kFuelOverviewPanelNumber},
+         [](int p) { With(overviewpanel, p, BenamingenFuelconsumptie); }},
         {{"Warnings", 2},
          [](int p) { With(panelHandleTempHWarning, p, [] { BenamingenBrakeTemp(120, 80); }); }},
         {{"Warnings", 3}, [](int p) { With(cooltemphighpanel, p, BenamingenCoollantTemp); }},
@@ -330,6 +349,37 @@ TEST_P(PanelLayout, TextsKeepClearOfEachOtherAndOfThePanelsEdges) {
             }
         };
         if (file == "vermb7" && number == kReportPanel) pages(kRepTab, 3);
+        // The pump block of the report's graph page and of its first printed page, hidden
+        // unless a pump test is reported, in each bench set-up.
+        const auto pumpBlock = [&](int panel, const std::vector<int>& shown, const char* setUp) {
+            for (int c : shown)
+                ui::setCtrlAttribute(panel, c, ui::ATTR_VISIBLE, 1);
+            ui::qt::processEvents(5);
+            ui::qt::refreshNow();
+            ExpectClear(panel, where + " pump block, " + setUp);
+            for (int c : shown)
+                ui::setCtrlAttribute(panel, c, ui::ATTR_VISIBLE, 0);
+        };
+        if (file == "vermb7" && number == kReportPanel) {
+            int graphPage = 0;
+            ui::getPanelHandleFromTabPage(p, kRepTab, 0, graphPage);
+            ui::setCtrlVal(p, kRepTab, 0);
+            pumpBlock(graphPage,
+                      {kTab1HydrTestFlow, kTab1HydrTestDruk, kTab1HydrTestOlieT, kTab1HydrOilType,
+                       kTab1HydrEfficiency, kTab1PointSelector, kTab1PressureTable},
+                      "pump bench");
+            pumpBlock(graphPage,
+                      {kTab1HydrMaxFlow, kTab1HydrMaxPress, kTab1HydrMaxTemp, kTab1PressureTable},
+                      "alternative bench");
+        }
+        if (file == "vermb7" && number == kPrintPage1Panel) {
+            pumpBlock(p,
+                      {kPrn1HydrEfficiency, kPrn1HydrTestFlow, kPrn1HydrTestDruk,
+                       kPrn1HydrTestOlieT, kPrn1HydrOilType, kPrn1PressureTable},
+                      "pump bench");
+            pumpBlock(p, {kPrn1HydrMaxFlow, kPrn1HydrMaxPress, kPrn1HydrMaxTemp},
+                      "alternative bench");
+        }
         if (file == "vermb4" && number == kSettingsPanel) pages(kSettTab, 7);
         ui::discardPanel(p);
         ui::qt::processEvents(5);
