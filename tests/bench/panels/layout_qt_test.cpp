@@ -112,11 +112,6 @@ void ExpectCaptionsFit(int panel, const std::string& where) {
     }
 }
 
-// The files whose buttons and rings have been given room for their longest caption.
-bool CaptionsChecked(const std::string& file) {
-    return file == "vermb1";
-}
-
 std::string Where(const QRect& r) {
     return " at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " +
            std::to_string(r.right() + 1) + "," + std::to_string(r.bottom() + 1);
@@ -337,7 +332,7 @@ TEST_P(PanelLayout, TextsKeepClearOfEachOtherAndOfThePanelsEdges) {
         ui::qt::processEvents(20);
         ui::qt::refreshNow();
         ExpectClear(p, where);
-        if (CaptionsChecked(file)) ExpectCaptionsFit(p, where);
+        ExpectCaptionsFit(p, where);
         const auto pages = [&](int tab, int count) {
             for (int page = 0; page < count; ++page) {
                 int handle = 0;
