@@ -64,40 +64,44 @@ struct Text {
     QRect r;
 };
 
-// Every text a panel shows: the labels it draws and the texts of its text messages; and every
-// control's own rectangle.
-void Measure(int panel, std::vector<Text>& texts, std::vector<Text>& controls) {
+// Calls `each` with every visible control of a panel, with the control's name and the panel's
+// font.
+using ShownControl = std::function<void(ui::qt::PanelArea&, int ctrl, ui::qt::CtrlHost&,
+                                        const std::string& name, const QFontMetrics&)>;
+void ForEachShown(int panel, const ShownControl& each) {
     ui::qt::PanelArea* a = ui::qt::Gui::instance()->area(panel);
     if (!a) return;
     const QFontMetrics fm(a->font());
     for (int c : a->state().controls) {
         ui::qt::CtrlHost* h = a->host(c);
-        if (!h || !h->state().visible) continue;
-        const std::string name = "control " + std::to_string(c);
-        controls.push_back({name, h->geometry()});
-        if (QRect l = a->labelRectOf(c); !l.isNull())
-            texts.push_back({name + " \"" + h->state().label + '"', l});
-        if (h->kind() == ui::KIND_TEXT_MESSAGE && !h->state().text.empty()) {
-            const QRect g = h->geometry();
-            const int w = fm.horizontalAdvance(ui::qt::toQt(h->state().text));
-            texts.push_back({name + " \"" + h->state().text + '"',
+        if (h && h->state().visible) each(*a, c, *h, "control " + std::to_string(c), fm);
+    }
+}
+
+// Every text a panel shows: the labels it draws and the texts of its text messages; and every
+// control's own rectangle.
+void Measure(int panel, std::vector<Text>& texts, std::vector<Text>& controls) {
+    ForEachShown(panel, [&](ui::qt::PanelArea& a, int c, ui::qt::CtrlHost& h,
+                            const std::string& name, const QFontMetrics& fm) {
+        controls.push_back({name, h.geometry()});
+        if (QRect l = a.labelRectOf(c); !l.isNull())
+            texts.push_back({name + " \"" + h.state().label + '"', l});
+        if (h.kind() == ui::KIND_TEXT_MESSAGE && !h.state().text.empty()) {
+            const QRect g = h.geometry();
+            const int w = fm.horizontalAdvance(ui::qt::toQt(h.state().text));
+            texts.push_back({name + " \"" + h.state().text + '"',
                              QRect(g.left(), g.center().y() - fm.height() / 2, w, fm.height())});
         }
-    }
+    });
 }
 
 // A button's caption, a ring's items that do not fit inside their control: a button keeps 3
 // pixels each side, a ring the room of its arrow.
 void ExpectCaptionsFit(int panel, const std::string& where) {
-    ui::qt::PanelArea* a = ui::qt::Gui::instance()->area(panel);
-    if (!a) return;
-    const QFontMetrics fm(a->font());
-    for (int c : a->state().controls) {
-        ui::qt::CtrlHost* h = a->host(c);
-        if (!h || !h->state().visible) continue;
-        const ui::read::ControlState& s = h->state();
-        const int w = h->geometry().width();
-        const std::string name = "control " + std::to_string(c);
+    ForEachShown(panel, [&](ui::qt::PanelArea&, int, ui::qt::CtrlHost& h, const std::string& name,
+                            const QFontMetrics& fm) {
+        const ui::read::ControlState& s = h.state();
+        const int w = h.geometry().width();
         if (s.kind == ui::KIND_COMMAND_BUTTON || s.kind == ui::KIND_TOGGLE_BUTTON) {
             for (const std::string& t : {s.label, s.onText, s.offText})
                 for (const QString& line : ui::qt::toQt(t).split(QLatin1Char('\n')))
@@ -109,7 +113,7 @@ void ExpectCaptionsFit(int panel, const std::string& where) {
                 EXPECT_LE(fm.horizontalAdvance(ui::qt::toQt(item.label)), w - 24)
                     << where << ": " << name << " item \"" << item.label << "\" is cut in its ring";
         }
-    }
+    });
 }
 
 std::string Where(const QRect& r) {
