@@ -343,17 +343,41 @@ class StripHost : public CtrlHost {
 
     // The frame around the plot: room for the y numbers on the left and the legend below.
     QRect plotArea(const QFontMetrics& fm) const {
-        const int left = std::max(fm.horizontalAdvance(number(st_.yMax)),
-                                  fm.horizontalAdvance(number(st_.yMin))) +
-                         10;
-        const int legend = hasLegend() ? fm.height() + 8 : 0;
+        const int left = leftMargin(fm);
+        const int rows = static_cast<int>(legendRows(fm).size());
+        const int legend = rows > 0 ? rows * (fm.height() + 2) + 6 : 0;
         return QRect(left, fm.height() / 2 + 2, std::max(1, width() - left - 6),
                      std::max(1, height() - legend - fm.height() - 6));
     }
-    bool hasLegend() const {
-        for (const read::Trace& t : st_.traces)
-            if (!t.label.empty()) return true;
-        return false;
+    // Room for the y numbers left of the plot.
+    int leftMargin(const QFontMetrics& fm) const {
+        return std::max(fm.horizontalAdvance(number(st_.yMax)),
+                        fm.horizontalAdvance(number(st_.yMin))) +
+               10;
+    }
+    // The legend's rows of trace indexes: as many names on a row as its width holds, and no
+    // more rows than leave the plot half the chart's height (names past them are left out).
+    std::vector<std::vector<std::size_t>> legendRows(const QFontMetrics& fm) const {
+        std::vector<std::vector<std::size_t>> rows;
+        const int room = std::max(1, width() - leftMargin(fm) - 6); // under the plot
+        const int most = std::max(1, (height() / 2) / (fm.height() + 2));
+        int used = room;
+        for (std::size_t i = 0; i < st_.traces.size(); ++i) {
+            const read::Trace& t = st_.traces[i];
+            if (t.label.empty()) continue;
+            const int w = legendItemWidth(fm, t);
+            if (used + w > room) {
+                if (static_cast<int>(rows.size()) == most) break;
+                rows.emplace_back();
+                used = 0;
+            }
+            rows.back().push_back(i);
+            used += w;
+        }
+        return rows;
+    }
+    static int legendItemWidth(const QFontMetrics& fm, const read::Trace& t) {
+        return fm.height() * 2 / 3 + 4 + fm.horizontalAdvance(toQt(t.label)) + 12;
     }
     static QString number(double v) { return QString::number(v, 'g', 6); }
 
@@ -399,25 +423,28 @@ class StripHost : public CtrlHost {
         p.setPen(ink);
         p.setBrush(Qt::NoBrush);
         p.drawRect(a.adjusted(0, 0, -1, -1));
-        if (!hasLegend()) return;
-        // The legend: a colour square and the name of each trace, centred below the plot.
-        int total = 0;
-        for (const read::Trace& t : st_.traces)
-            if (!t.label.empty())
-                total += fm.height() + 4 + fm.horizontalAdvance(toQt(t.label)) + 12;
-        int x = std::max(a.left(), (width() - total) / 2);
-        const int y = height() - fm.height() - 4;
-        for (const read::Trace& t : st_.traces) {
-            if (t.label.empty()) continue;
-            const int box = fm.height() * 2 / 3;
-            p.fillRect(QRect(x, y + (fm.height() - box) / 2, box, box), toColor(t.color));
-            p.setPen(Qt::black);
-            p.drawRect(QRect(x, y + (fm.height() - box) / 2, box, box));
-            x += box + 4;
-            p.setPen(ink);
-            const QString name = toQt(t.label);
-            p.drawText(QPoint(x, y + fm.ascent()), name);
-            x += fm.horizontalAdvance(name) + 12;
+        // The legend: a colour square and the name of each trace, each row centred below the
+        // plot.
+        const std::vector<std::vector<std::size_t>> legend = legendRows(fm);
+        int y = height() - static_cast<int>(legend.size()) * (fm.height() + 2) - 2;
+        for (const std::vector<std::size_t>& row : legend) {
+            int total = 0;
+            for (std::size_t i : row)
+                total += legendItemWidth(fm, st_.traces[i]);
+            int x = a.left() + std::max(0, (a.width() - total) / 2);
+            for (std::size_t i : row) {
+                const read::Trace& t = st_.traces[i];
+                const int box = fm.height() * 2 / 3;
+                p.fillRect(QRect(x, y + (fm.height() - box) / 2, box, box), toColor(t.color));
+                p.setPen(Qt::black);
+                p.drawRect(QRect(x, y + (fm.height() - box) / 2, box, box));
+                x += box + 4;
+                p.setPen(ink);
+                const QString name = toQt(t.label);
+                p.drawText(QPoint(x, y + fm.ascent()), name);
+                x += fm.horizontalAdvance(name) + 12;
+            }
+            y += fm.height() + 2;
         }
     }
 

@@ -107,6 +107,31 @@ TEST_F(QtRender, EveryKindIsDrawnAtItsPlace) {
     EXPECT_GT(share(grab(), meter, QColor(0xFF, 0, 0xFF), 40), 0.02);
 }
 
+// A strip chart with more trace names than its width holds on one row puts them on as many rows
+// as they need under the plot: each trace's colour square is there.
+TEST_F(QtRender, AStripChartsLegendShowsEveryTraceOnAsManyRowsAsItNeeds) {
+    const int p = ui::loadPanel(0, "allkinds.uir", 4);
+    ASSERT_GT(p, 0) << ui::lastError();
+    ASSERT_EQ(ui::displayPanel(p), 0);
+    pump();
+    const QImage img = grab(p);
+    ASSERT_FALSE(img.isNull());
+    const QRect chart = bodyRect(p, 2);
+    int traces = 0;
+    ui::getCtrlAttribute(p, 2, ui::ATTR_NUM_TRACES, traces);
+    ASSERT_EQ(traces, 12);
+    for (int t = 1; t <= traces; ++t) {
+        int color = 0;
+        ui::getTraceAttribute(p, 2, t, ui::ATTR_TRACE_COLOR, color);
+        const QColor c = QColor::fromRgb(static_cast<QRgb>(color));
+        int pixels = 0;
+        for (int y = chart.top(); y <= chart.bottom(); ++y)
+            for (int x = chart.left(); x <= chart.right(); ++x)
+                if (img.valid(x, y) && img.pixelColor(x, y) == c) ++pixels;
+        EXPECT_GE(pixels, 9) << "trace " << t << "'s square is missing from the legend";
+    }
+}
+
 TEST_F(QtRender, PanelNeverShownPrintsToPdfWithItsTexts) {
     if (run("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext not installed";
     feed(panel_);
