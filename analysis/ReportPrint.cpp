@@ -133,6 +133,18 @@ void SetBlockVisible(int page, std::initializer_list<int> ctrls, bool visible) {
         ui::setCtrlAttribute(page, c, ui::ATTR_VISIBLE, visible ? 1 : 0);
 }
 
+// The pump test's pressure table reaches down beside the comments: while it is shown the comments
+// keep left of it, and span the page between its margins again once it is not.
+void FitCommentsBesidePressureTable(int page) {
+    int shown = 0, boxLeft = 0, tableLeft = 0, pageWidth = 0;
+    ui::getCtrlAttribute(page, kPrn1PressureTable, ui::ATTR_VISIBLE, shown);
+    ui::getCtrlAttribute(page, kPrn1CommentBox, ui::ATTR_LEFT, boxLeft);
+    ui::getCtrlAttribute(page, kPrn1PressureTable, ui::ATTR_LEFT, tableLeft);
+    ui::getPanelAttribute(page, ui::ATTR_WIDTH, pageWidth);
+    const int width = shown != 0 ? tableLeft - boxLeft - 10 : pageWidth - 2 * boxLeft;
+    ui::setCtrlAttribute(page, kPrn1CommentBox, ui::ATTR_WIDTH, std::max(1, width));
+}
+
 void FillPage1Hydraulic() {
     const bool alt = Hydr.AltBenchSetup == 1;
     SetBlockVisible(printpanel, {kPrn1HydrMaxFlow, kPrn1HydrMaxPress, kPrn1HydrMaxTemp}, alt);
@@ -281,6 +293,7 @@ void SetupPrintPage1() {
                     PrintTestSettings != 0);
     SetBlockVisible(p, {kPrn1MaxRatingsTitle, kPrn1MaxTorque, kPrn1MaxPower}, PrintMaxRatings != 0);
     SetBlockVisible(p, {kPrn1CommentTitle, kPrn1CommentBox}, PrintComments != 0);
+    FitCommentsBesidePressureTable(p);
 
     BenamingenAfdrukRapport(1);
     std::string caption;

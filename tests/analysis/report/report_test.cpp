@@ -5,6 +5,7 @@
 #include "report_fixture.h"
 #include "testprograms/AutoPowerTest.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -167,6 +168,17 @@ TEST_F(Report, HydraulicEfficiencyCoversEveryPointAndNoFlowShowsNoValue) {
     std::snprintf(line, sizeof line, "%3.0f %% @ %.0f RPM", EfficiencyTable[1800],
                   AutoTest[1800].Revolutions);
     EXPECT_EQ(text(printpanel, kPrn1HydrEfficiency), line);
+    // The pressure table and the comments share the foot of the page side by side.
+    const auto area = [](int panel, int ctrl) {
+        int top = 0, left = 0, h = 0, w = 0;
+        ui::getCtrlBoundingRect(panel, ctrl, top, left, h, w);
+        return std::array<int, 4>{left, top, left + w, top + h};
+    };
+    const auto table = area(printpanel, kPrn1PressureTable),
+               box = area(printpanel, kPrn1CommentBox);
+    EXPECT_EQ(attr(printpanel, kPrn1PressureTable, ui::ATTR_VISIBLE), 1);
+    EXPECT_TRUE(box[2] <= table[0] || table[3] <= box[1])
+        << "the comments run under the pressure table";
     EXPECT_EQ(num(Tab1, kTab1HydrTestDruk), 200.0);
     EXPECT_EQ(text(Tab1, kTab1HydrOilType), "HLP 46");
     EXPECT_EQ(rows(Tab1, kTab1PressureTable), 15);
@@ -212,6 +224,12 @@ TEST_F(Report, AlternativeHydraulicBenchShowsTheMaximaOfTheTest) {
     EXPECT_EQ(text(printpanel, kPrn1HydrMaxPress), "119 bar");
     EXPECT_EQ(attr(printpanel, kPrn1PressureTable, ui::ATTR_VISIBLE), 0);
     EXPECT_EQ(attr(printpanel, kPrn1HydrMaxFlow, ui::ATTR_VISIBLE), 1);
+    // Without the table the comments are as wide as the graph above them.
+    EXPECT_NEAR(attr(printpanel, kPrn1CommentBox, ui::ATTR_LEFT) +
+                    attr(printpanel, kPrn1CommentBox, ui::ATTR_WIDTH),
+                attr(printpanel, kPrn1Graph, ui::ATTR_LEFT) +
+                    attr(printpanel, kPrn1Graph, ui::ATTR_WIDTH),
+                2);
 }
 
 TEST_F(Report, MaximaReadOnlyThePointsThatExist) {
