@@ -431,7 +431,45 @@ int setTableCellRangeAttribute(int panel, int ctrl, Cell first, Cell last, int a
     });
 }
 
+namespace {
+
+// A column as wide as the widest of its title's lines and its cells as the front end draws them
+// (a numeric cell counts as twelve characters), with room for the cell's margins. The texts are
+// measured outside the model's lock.
+int fitTableColumn(int panel, int ctrl, int column) {
+    std::vector<std::string> texts;
+    const auto inRange = [column](const read::TableState& t) {
+        return column >= 1 && column <= static_cast<int>(t.columns.size());
+    };
+    if (int rc = withTable(panel, ctrl,
+                           [&](Panel&, Control&, read::TableState& t) {
+                               if (!inRange(t)) return ERR_OUT_OF_RANGE;
+                               texts = splitLines(t.columns[column - 1].title);
+                               for (const auto& row : t.rows) {
+                                   const read::TableCell& cell = row[column - 1];
+                                   texts.push_back(cell.type == CELL_NUMERIC ? std::string(12, '0')
+                                                                             : cell.text);
+                               }
+                               return OK;
+                           });
+        rc < 0)
+        return rc;
+    const auto f = fe();
+    int widest = 0;
+    for (const std::string& text : texts)
+        widest = std::max(widest, f ? f->textWidth(text) : 7 * static_cast<int>(text.size()));
+    return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
+        if (!inRange(t)) return ERR_OUT_OF_RANGE;
+        t.columns[column - 1].width = widest + 10;
+        markDirty(p, c);
+        return OK;
+    });
+}
+
+} // namespace
+
 int setTableColumnAttribute(int panel, int ctrl, int column, int attr, double value) {
+    if (attr == ATTR_COLUMN_FIT) return fitTableColumn(panel, ctrl, column);
     return withTable(panel, ctrl, [&](Panel& p, Control& c, read::TableState& t) {
         if (column < 1 || column > static_cast<int>(t.columns.size())) return ERR_OUT_OF_RANGE;
         read::TableColumn& col = t.columns[column - 1];
@@ -448,19 +486,6 @@ int setTableColumnAttribute(int panel, int ctrl, int column, int attr, double va
             if (iv < 0 || iv > 15) return ERR_OUT_OF_RANGE;
             col.precision = iv;
             break;
-        case ATTR_COLUMN_FIT: {
-            // Widest text of the title lines and the cells, at the model's 7 pixels a character.
-            std::size_t chars = 0;
-            for (const std::string& line : splitLines(col.title))
-                chars = std::max(chars, line.size());
-            for (const auto& row : t.rows) {
-                const read::TableCell& cell = row[column - 1];
-                std::size_t n = cell.type == CELL_NUMERIC ? 12 : cell.text.size();
-                chars = std::max(chars, n);
-            }
-            col.width = static_cast<int>(chars) * 7 + 10;
-            break;
-        }
         case ATTR_COLUMN_TITLE:
             return ERR_WRONG_TYPE;
         default:

@@ -136,8 +136,12 @@ TEST_P(ReportPdfRows, EveryRowReachesPaperOnce) {
     EXPECT_EQ(Pages(pdf), 1 + (rows + 36) / 37);
     std::vector<int> all(rows);
     std::iota(all.begin(), all.end(), 1);
-    const std::vector<int> printed = PrintedPoints(run("pdftotext -layout '" + pdf + "' -"));
+    const std::string text = run("pdftotext -layout '" + pdf + "' -");
+    const std::vector<int> printed = PrintedPoints(text);
     EXPECT_EQ(printed, all);
+    // The last point's speed in full, five digits at 2000 points (its column fits its cells).
+    const std::string lastSpeed = std::to_string(1000 + 10 * (rows - 1));
+    EXPECT_NE(text.find(" " + lastSpeed + " "), std::string::npos) << lastSpeed << " is cut";
     if (printed != all) {
         std::size_t i = 0;
         while (i < printed.size() && i < all.size() && printed[i] == all[i])
