@@ -12,6 +12,7 @@
 #include "bench/panels/vermb4.h"
 #include "bench/tcp/tcp_peer.h"
 #include "bench/vermban1.h"
+#include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/frontend.h"
 #include "settings/ver1sett.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -317,9 +319,25 @@ class PidDialog : public SettingsDialog {
     // machine is slow: wait for it on the real clock too, not for a count of steps.
     void waitForExchange() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (PIDExchangeRunning() && std::chrono::steady_clock::now() < until)
-            advance(0.05);
+        while (PIDExchangeRunning() && std::chrono::steady_clock::now() < until) {
+            if (clk::isVirtual()) {
+                advance(0.05);
+            } else {
+                settle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
         ASSERT_FALSE(PIDExchangeRunning()) << "the PID exchange did not end";
+    }
+    // Sending paces the parameters by the line's real time, a character each 30 ms, before the
+    // read-back flushes what is still to go: on the virtual clock those pauses take no time, and
+    // the flush could drop characters the line had not carried yet. The send runs on the real
+    // clock, and virtual time goes on from there.
+    void sendOnTheRealClock() {
+        clk::useRealClock();
+        press(pid_ph, kPidSendButton);
+        waitForExchange();
+        clk::useVirtualClock(clk::timer(), clk::now());
     }
     // The simulator reads the line on its own thread, which a loaded machine may hold back past
     // the end of the program's exchange: its record of what came is waited for the same way.
@@ -352,8 +370,7 @@ TEST_F(PidDialog, ReadsSendsAndReadsBackTheControllersParameters) {
         sim("clear");
         commit(pid_ph, kPidP, 25.0);
         commit(pid_ph, kPidM, 102.0);
-        press(pid_ph, kPidSendButton);
-        waitForExchange();
+        sendOnTheRealClock();
         status = text(pid_ph, kPidStatus);
         m = num(pid_ph, kPidM);
         startVolts = num(pid_ph, kPidStartVoltage);
