@@ -11,6 +11,7 @@
 #include "bench/panels/fuelcons.h"
 #include "bench/panels/pid.h"
 #include "bench/panels/vermb1.h"
+#include "bench/panels/vermb2.h"
 #include "bench/panels/vermb5.h"
 #include "bench/panels/vermb6.h"
 #include "bench/panels/vermb7.h"
@@ -19,6 +20,7 @@
 #include "testprograms/CurveEditor.h"
 #include "testprograms/DurationTest.h"
 #include "testprograms/ManualTest.h"
+#include "testprograms/TableViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,13 @@ TEST_F(WindowTexts, StartedInGermanTheWindowsReadGerman) {
         shown["fuel stop"] = label(fuel, kFuelStop);
         press(fuel, kFuelExit);
 
+        pickMenu(bar(), kMenuTables);
+        ASSERT_GT(panelTableView, 0);
+        shown["compare open"] = label(panelTableView, kTvOpen2);
+        shown["compare clear"] = label(panelTableView, kTvClear1);
+        shown["compare print"] = label(panelTableView, kTvPrint2);
+        press(panelTableView, kTvOk);
+
         pickMenu(bar(), kMenuTestReports);
         ASSERT_GT(ReportPanelHandle, 0);
         shown["report torque column"] = column(Tab2, kTab2Table, 3);
@@ -204,6 +213,10 @@ TEST_F(WindowTexts, StartedInGermanTheWindowsReadGerman) {
                              "fdurchfluss"},
         {"print settings logo path", "Logopfad"},
         {"print settings add", "Hinzuf\xFCgen"},
+        {"compare open", "\xD6"
+                         "ffnen..."},
+        {"compare clear", "L\xF6schen"},
+        {"compare print", "Drucken"},
         {"pid status", "Die Parameter ergeben einen Text \xFC"
                        "ber 79 Zeichen: nicht gesendet"},
     };
