@@ -28,7 +28,6 @@
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <vector>
 
 EnergyRecorderState EnergyRecorder;
 std::string commonfile;
@@ -302,26 +301,13 @@ void BenamingenEnergyPanel() {
     std::string start, stop;
     ui::getCtrlAttribute(rec, kErStart, ui::ATTR_LABEL_TEXT, start);
     ui::getCtrlAttribute(rec, kErStop, ui::ATTR_LABEL_TEXT, stop);
-    std::vector<LanguageText> texts = {LangBuffer("ENERGYBAL_LOGGER_Start", start),
-                                       LangBuffer("ENERGYBAL_LOGGER_Stop", stop)};
-    // The chart's traces, in trace order; a key that no line holds keeps the name a trace has.
-    constexpr const char* kTraceKeys[] = {"ENV_TrRadIn",     "ENV_TrRadOut",     "ENV_TrFuelTemp",
-                                          "ENV_TrExhaust1",  "ENV_TrIntakeAir",  "ENV_TrCoolFlow",
-                                          "SET_SNS_AirFlow", "ENV_TrFuelWeight", "ENV_TrExhPress"};
-    std::string traces[std::size(kTraceKeys)];
-    for (std::size_t t = 0; t < std::size(kTraceKeys); ++t) {
-        ui::getTraceAttribute(rec, kErChart, static_cast<int>(t + 1), ui::ATTR_TRACE_LABEL,
-                              traces[t]);
-        texts.push_back(LangBuffer(kTraceKeys[t], traces[t]));
-    }
+    const LanguageText texts[] = {LangBuffer("ENERGYBAL_LOGGER_Start", start),
+                                  LangBuffer("ENERGYBAL_LOGGER_Stop", stop)};
     ApplyLanguageLabels({.panels = {rec, Settings()}, .more = texts});
     BreakLine(start);
     BreakLine(stop);
     ui::setCtrlAttribute(rec, kErStart, ui::ATTR_LABEL_TEXT, start);
     ui::setCtrlAttribute(rec, kErStop, ui::ATTR_LABEL_TEXT, stop);
-    for (std::size_t t = 0; t < std::size(kTraceKeys); ++t)
-        ui::setTraceAttribute(rec, kErChart, static_cast<int>(t + 1), ui::ATTR_TRACE_LABEL,
-                              traces[t]);
 }
 
 int ENRGY_RECORDER(int, int, void*, int) {

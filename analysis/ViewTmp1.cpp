@@ -28,7 +28,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 std::atomic<int> Temp1Meas{0};
 std::atomic<int> TMPPlaying{0};
@@ -378,16 +377,6 @@ const char* StateKey(const char* state) {
     return "MAIN_RecIndRealTime";
 }
 
-// The traces' names in the language, in trace order; a trace named as its indicator takes the
-// indicator's key.
-constexpr const char* kTraceKeys[kTraces] = {
-    "TEMP_TrCoolant",       "TEMP_TrAuxTemp",        "TEMP_TrOilTemp",
-    "TEMP_TrIntakeAir",     "TEMP_TrExhaust1",       "TEMP_TrExhaust2",
-    "TEMP_TrFuelTemp",      "TempPress_FuelWeight",  "TempPress_WaterFlow",
-    "TempPress_AirFlow",    "TempPress_Oilpressure", "TempPress_Manifold1",
-    "TempPress_Manifold2",  "TempPress_EngineSpeed", "TempPress_EngineTorque",
-    "TempPress_EnginePower"};
-
 void SetupTraceColors(int panel) {
     for (int t = 1; t <= kTraces; ++t) {
         int color = 0;
@@ -507,13 +496,6 @@ bool TemperatureReplayOwnsBrakeSlider() {
 void BenamingenTempVwScreen() {
     const int p = Panel11();
     if (p == 0) return;
-    std::string names[kTraces];
-    std::vector<LanguageText> texts;
-    for (int t = 1; t <= kTraces; ++t) {
-        // A key that no line holds keeps the name the trace has.
-        ui::getTraceAttribute(p, kTmpChart, t, ui::ATTR_TRACE_LABEL, names[t - 1]);
-        texts.push_back(LangBuffer(kTraceKeys[t - 1], names[t - 1]));
-    }
     // The state line keeps telling the recorder's state (the panel file's key is real time's).
     const char* state = nullptr;
     {
@@ -521,10 +503,8 @@ void BenamingenTempVwScreen() {
         state = S.StateText;
     }
     std::string stateText = state;
-    texts.push_back(LangBuffer(StateKey(state), stateText));
+    const LanguageText texts[] = {LangBuffer(StateKey(state), stateText)};
     ApplyLanguageLabels({.panels = {p}, .more = texts});
-    for (int t = 1; t <= kTraces; ++t)
-        ui::setTraceAttribute(p, kTmpChart, t, ui::ATTR_TRACE_LABEL, names[t - 1]);
     ApplyUnitLabels();
     const std::lock_guard lock(S.lock);
     // A state the tick changed meanwhile has shown its own text.

@@ -440,23 +440,9 @@ int PrintFFstrip(int panel, int, int event, void*, int, int) {
 // ---- opening and closing ----
 
 void BenamingenFuelconsumptie() {
-    // The chart's legend names speed, torque, power and tank; g/kWh and g/s are units.
-    std::string traces[] = {"Speed", "Torque", "Power", "Tank"};
-    const LanguageText texts[] = {
-        LangBuffer("FUEL_TraceSpeed", traces[0]),
-        LangBuffer("TempPress_EngineTorque", traces[1]),
-        LangBuffer("TempPress_EnginePower", traces[2]),
-        LangBuffer("FUEL_TraceTank", traces[3]),
-    };
     ApplyLanguageLabels({.panels = {panelFuelConsumption, overviewpanel},
                          .menuBars = {panelFuelMNUbar},
-                         .more = texts,
                          .lineLimit = kLangLimit109});
-    const int panel = panelFuelConsumption;
-    if (panel == 0) return;
-    constexpr int kTraceOf[] = {1, 2, 3, 6};
-    for (int i = 0; i < 4; ++i)
-        ui::setTraceAttribute(panel, kFuelChart, kTraceOf[i], ui::ATTR_TRACE_LABEL, traces[i]);
 }
 
 void displayFuelConsumption() {

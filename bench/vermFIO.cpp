@@ -466,6 +466,9 @@ void ApplyText(const LanguageText& t, const std::string& text) {
     case Kind::AxisName:
         ui::setAxisAttribute(t.handle, t.id, t.index, ui::ATTR_AXIS_NAME, text);
         break;
+    case Kind::TraceName:
+        ui::setTraceAttribute(t.handle, t.id, t.index, ui::ATTR_TRACE_LABEL, text);
+        break;
     case Kind::CharBuffer:
         if (t.chars != nullptr && t.size > 0) {
             const std::size_t n = std::min(text.size(), t.size - 1);
@@ -529,9 +532,10 @@ constexpr LanguageText::Kind kKindOfTarget[] = {
     LanguageText::Kind::PanelTitle,  LanguageText::Kind::ControlLabel,
     LanguageText::Kind::ControlText, LanguageText::Kind::ListItemLabel,
     LanguageText::Kind::TableColumn, LanguageText::Kind::TabPageLabel,
-    LanguageText::Kind::AxisName,    LanguageText::Kind::MenuItemName};
+    LanguageText::Kind::AxisName,    LanguageText::Kind::MenuItemName,
+    LanguageText::Kind::TraceName};
 static_assert(std::size(kKindOfTarget) ==
-              static_cast<std::size_t>(ui::LanguageKey::Target::MenuItem) + 1);
+              static_cast<std::size_t>(ui::LanguageKey::Target::TraceName) + 1);
 
 void AddLanguageKeys(const std::vector<ui::LanguageKey>& keys, std::vector<LanguageText>& texts) {
     for (const ui::LanguageKey& k : keys)

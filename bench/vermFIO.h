@@ -162,6 +162,7 @@ struct LanguageText {
         TableColumn,   // title of column `index` of table `id`
         TabPageLabel,  // label of page `index` of tab control `id`
         AxisName,      // name of axis `index` of graph `id`
+        TraceName,     // legend name of trace `index` (from 1) of strip chart `id`
         CharBuffer,    // a message buffer the program shows later: `chars` of `size` bytes
         StringBuffer   // the same as a std::string
     };

@@ -583,12 +583,6 @@ std::size_t Shown(const std::vector<std::string>& names, const std::string& labe
     return at == names.end() ? 0 : static_cast<std::size_t>(at - names.begin());
 }
 
-// The recorder's traces, in the chart's order, by the keys of their names in the legend.
-constexpr const char* kTraceKeys[] = {"TempPress_EngineTorque", "TempPress_EnginePower",
-                                      "MAIN_TraceSpeed", "MAIN_RecThrottleOnOff",
-                                      "MAIN_TraceBrake"};
-constexpr int kTraceCount = static_cast<int>(std::size(kTraceKeys));
-
 } // namespace
 
 void BenamingenHoofdscherm(const char* path) {
@@ -598,19 +592,9 @@ void BenamingenHoofdscherm(const char* path) {
     ReadLanguageSett();
 
     const int m = MainMenuBarHandle;
-    // The recorder's legend names stand in the chart; each keeps its text where the file has
-    // none.
-    std::string traces[kTraceCount];
-    for (int t = 0; t < kTraceCount; ++t)
-        ui::getTraceAttribute(vermbpanl, kRecChart, t + 1, ui::ATTR_TRACE_LABEL, traces[t]);
     // The screen's and the menu's texts have their keys in the panel file; these are the
-    // legend's names and the messages shown later.
+    // messages shown later.
     const LanguageText buffers[] = {
-        LangBuffer(kTraceKeys[0], traces[0]),
-        LangBuffer(kTraceKeys[1], traces[1]),
-        LangBuffer(kTraceKeys[2], traces[2]),
-        LangBuffer(kTraceKeys[3], traces[3]),
-        LangBuffer(kTraceKeys[4], traces[4]),
         LangBuffer("SET_SNS_OilTemp", StatusOilTemp),
         LangBuffer("MAIN_StatExhaustT", StatusExhaustTemp),
         LangBuffer("MAIN_StatFluidTemp", StatusFluidTemp),
@@ -662,8 +646,6 @@ void BenamingenHoofdscherm(const char* path) {
     ui::setCtrlAttribute(vermbpanl, kRecIndex, ui::ATTR_LABEL_TEXT, after[shown]);
     ui::setCtrlAttribute(statuspanelhandle, kStatusOilOrExhaust, ui::ATTR_LABEL_TEXT,
                          ThirdReadingNames()[thirdShown]);
-    for (int t = 0; t < kTraceCount; ++t)
-        ui::setTraceAttribute(vermbpanl, kRecChart, t + 1, ui::ATTR_TRACE_LABEL, traces[t]);
 }
 
 void RegisterStartUpCallbacks() {

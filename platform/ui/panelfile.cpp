@@ -399,7 +399,8 @@ void parseKindSpecific(const json& o, const Ctx& c, Control& ctl, std::vector<Pa
         int i = 0;
         for (const json& tj : o["traces"]) {
             Ctx tc{c.file, c.where + ", trace " + std::to_string(++i)};
-            checkKeys(tj, tc, {"label", "color", "visible"});
+            checkKeys(tj, tc, {"label", "langKey", "color", "visible"});
+            addLangKey(ctl, getLangKey(tj, tc), LanguageKey::Target::TraceName, i);
             StripTrace t;
             t.label = getStr(tj, "label", tc, "");
             t.color = getColor(tj, "color", tc, COLOR_RED);

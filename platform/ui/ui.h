@@ -79,7 +79,8 @@ struct LanguageKey {
         TableColumn, // title of column `index` (from 1)
         TabPage,     // label of page `index` (from 0)
         AxisName,    // name of axis `index` (AXIS_X, AXIS_LEFT_Y, AXIS_RIGHT_Y)
-        MenuItem     // name of menu or item `ctrl` of a menu bar
+        MenuItem,    // name of menu or item `ctrl` of a menu bar
+        TraceName    // name of trace `index` (from 1) of a strip chart, as its legend shows it
     };
     std::string key;
     Target target = Target::ControlLabel;
